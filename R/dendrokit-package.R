@@ -1,0 +1,4 @@
+#' @keywords internal
+#' @useDynLib dendrokit, .registration = TRUE
+#' @importFrom Rcpp sourceCpp
+"_PACKAGE"

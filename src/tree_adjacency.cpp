@@ -1,0 +1,246 @@
+#include "tree_adjacency.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <unordered_set>
+
+void NodeSlots::set_dense_range(int start, std::uint32_t size) {
+  range_start = start;
+  range_size = size;
+  slot_count = size + hashed.size();
+}
+
+std::uint32_t NodeSlots::find_or_add(int id) {
+  const std::uint32_t offset = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(range_start);
+  if (offset < range_size) return offset;
+  // Slot numbers are 32-bit; running out of them is running out of memory.
+  if (slot_count >= none) throw std::bad_alloc();
+  const auto entry = hashed.try_emplace(id, static_cast<std::uint32_t>(slot_count));
+  if (entry.second) ++slot_count;
+  return entry.first->second;
+}
+
+int& SlotValueMap::get_or_insert(std::uint32_t slot) {
+  if (slot >= values.size()) resize(static_cast<std::size_t>(slot) + 1);
+  std::uint64_t& word = present[slot >> 6];
+  const std::uint64_t bit = std::uint64_t(1) << (slot & 63);
+  if (!(word & bit)) {
+    word |= bit;
+    values[slot] = 0;
+    ++entry_count;
+  }
+  return values[slot];
+}
+
+void SlotValueMap::resize(std::size_t slots) {
+  values.resize(slots);
+  present.resize((slots + 63) / 64);
+}
+
+template <typename ParentSlotOfRow>
+void ChildLists::fill(std::size_t slots, const int* child_column, std::size_t rows, ParentSlotOfRow parent_slot_of_row) {
+  // Counts land two places ahead of their slot; the running sum turns them
+  // into starts one place ahead, and placing each child advances its
+  // parent's start, which leaves every start in its own place at the end.
+  starts.assign(slots + 2, 0);
+  for (std::size_t row = 0; row < rows; ++row) ++starts[parent_slot_of_row(row) + 2];
+  for (std::size_t slot = 2; slot < starts.size(); ++slot) starts[slot] += starts[slot - 1];
+  child_ids.resize(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    child_ids[starts[parent_slot_of_row(row) + 1]++] = child_column[row];
+  }
+  starts.pop_back();
+}
+
+namespace {
+
+std::unordered_set<const TreeAdjacency*>& live_indexes() {
+  static std::unordered_set<const TreeAdjacency*> indexes;
+  return indexes;
+}
+
+// R's warning may unwind instead of returning (under tryCatch() or
+// options(warn = 2)); going through unwindProtect turns that into a C++
+// exception, so the destructors of the build still run.
+void warn_out_of_range(R_xlen_t position, R_xlen_t length) {
+  Rcpp::unwindProtect([&]() -> SEXP {
+    Rcpp::warning("subscript out of bounds (index %s >= vector size %s)", position, length);
+    return R_NilValue;
+  });
+}
+
+// The parent and child columns of an edge matrix. A matrix with fewer than
+// two columns lacks some of their elements: each one draws a warning, in the
+// order of reading (row by row, parent before child), and reads as NA.
+class EdgeColumns {
+public:
+  explicit EdgeColumns(const Rcpp::IntegerMatrix& edge) : rows(edge.nrow()) {
+    const R_xlen_t length = edge.size();
+    if (length >= 2 * static_cast<R_xlen_t>(rows)) {
+      parents = edge.begin();
+      children = parents + rows;
+      return;
+    }
+    stand_ins.resize(2 * rows);
+    const auto read = [&](R_xlen_t position) {
+      if (position < length) return edge[position];
+      warn_out_of_range(position, length);
+      return NA_INTEGER;
+    };
+    for (std::size_t row = 0; row < rows; ++row) {
+      stand_ins[row] = read(row);
+      stand_ins[rows + row] = read(rows + row);
+    }
+    parents = stand_ins.data();
+    children = parents + rows;
+  }
+
+  const std::size_t rows;
+  const int* parents;
+  const int* children;
+
+private:
+  std::vector<int> stand_ins;
+};
+
+// Ids whose span is at most about twice the row count are stored by offset:
+// a dense slot then costs no more than a hashed node.
+bool fits_dense_range(long long span, std::size_t rows) {
+  return span <= 2 * static_cast<long long>(rows) + 64;
+}
+
+std::unique_ptr<TreeAdjacency> index_edge_rows(const EdgeColumns& edges, int root) {
+  std::unique_ptr<TreeAdjacency> index(new TreeAdjacency());
+  const std::size_t rows = edges.rows;
+  const int* parents = edges.parents;
+  const int* children = edges.children;
+
+  long long span = 0;
+  int lowest = 0;
+  if (rows > 0) {
+    const auto parent_range = std::minmax_element(parents, parents + rows);
+    const auto child_range = std::minmax_element(children, children + rows);
+    lowest = std::min(*parent_range.first, *child_range.first);
+    const int highest = std::max(*parent_range.second, *child_range.second);
+    span = static_cast<long long>(highest) - lowest + 1;
+  }
+
+  if (rows > 0 && fits_dense_range(span, rows)) {
+    const std::uint32_t start = static_cast<std::uint32_t>(lowest);
+    index->slots.set_dense_range(lowest, static_cast<std::uint32_t>(span));
+    index->slots.find_or_add(root);
+    index->parent.resize(index->slots.size());
+    for (std::size_t row = 0; row < rows; ++row) index->parent_of(children[row]) = parents[row];
+    index->children.fill(index->slots.size(), children, rows,
+                         [&](std::size_t row) { return static_cast<std::uint32_t>(parents[row]) - start; });
+  } else {
+    std::vector<std::uint32_t> parent_slots(rows), child_slots(rows);
+    index->slots.reserve_hashed(rows + 1);
+    for (std::size_t row = 0; row < rows; ++row) {
+      parent_slots[row] = index->slots.find_or_add(parents[row]);
+      child_slots[row] = index->slots.find_or_add(children[row]);
+    }
+    index->slots.find_or_add(root);
+    index->parent.resize(index->slots.size());
+    for (std::size_t row = 0; row < rows; ++row) index->parent.get_or_insert(child_slots[row]) = parents[row];
+    index->children.fill(index->slots.size(), children, rows,
+                         [&](std::size_t row) { return parent_slots[row]; });
+  }
+  index->depth.resize(index->slots.size());
+  return index;
+}
+
+// Breadth-first from the root; a depth is assigned when a child is queued,
+// once for every child list that names it, and the last assignment stays.
+// Only a cycle can make the queue outgrow the rows, and repeats or second
+// parents can too, so a cycle is looked for once, when that happens.
+void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
+  index.depth_of(root) = 0;
+  std::vector<int> queue;
+  queue.reserve(rows + 1);
+  queue.push_back(root);
+  bool cycle_ruled_out = false;
+  for (std::size_t position = 0; position < queue.size(); ++position) {
+    const int current = queue[position];
+    const ChildList list = index.find_children(current);
+    for (const int* child = list.first; child != list.last; ++child) {
+      const int child_depth = index.depth_of(current) + 1;
+      index.depth_of(*child) = child_depth;
+      queue.push_back(*child);
+    }
+    if (!cycle_ruled_out && queue.size() > rows + 1) {
+      int id_on_cycle;
+      if (find_child_cycle(index, root, id_on_cycle)) {
+        Rcpp::stop("edge matrix has a cycle through node %d, reachable from root %d", id_on_cycle, root);
+      }
+      cycle_ruled_out = true;
+    }
+  }
+}
+
+SEXP make_handle(std::unique_ptr<TreeAdjacency> index) {
+  live_indexes().insert(index.get());
+  TreeHandle handle(index.release(), true);
+  return handle;
+}
+
+}  // namespace
+
+void forget_and_delete(TreeAdjacency* index) {
+  live_indexes().erase(index);
+  delete index;
+}
+
+TreeAdjacency& open_index(const TreeHandle& handle) {
+  TreeAdjacency* index = handle.checked_get();
+  if (live_indexes().count(index) == 0) {
+    Rcpp::stop("external pointer is not a tree index made by dendrokit");
+  }
+  return *index;
+}
+
+bool find_child_cycle(const TreeAdjacency& index, int start, int& id_on_cycle) {
+  const std::uint32_t start_slot = index.slots.find(start);
+  if (start_slot == NodeSlots::none) return false;
+
+  enum : std::uint8_t { unseen, on_path, finished };
+  std::vector<std::uint8_t> state(index.slots.size(), unseen);
+  struct PathStep {
+    std::uint32_t slot;
+    const int* next_child;
+    const int* last_child;
+  };
+  std::vector<PathStep> path;
+  const auto enter = [&](std::uint32_t slot) {
+    state[slot] = on_path;
+    const ChildList list = index.children.find(slot);
+    path.push_back(PathStep{slot, list.first, list.last});
+  };
+
+  enter(start_slot);
+  while (!path.empty()) {
+    PathStep& step = path.back();
+    if (step.next_child == step.last_child) {
+      state[step.slot] = finished;
+      path.pop_back();
+      continue;
+    }
+    const int child = *step.next_child++;
+    // Every child id has a parent entry, hence a slot.
+    const std::uint32_t slot = index.slots.find(child);
+    if (state[slot] == on_path) {
+      id_on_cycle = child;
+      return true;
+    }
+    if (state[slot] == unseen) enter(slot);
+  }
+  return false;
+}
+
+SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
+  const EdgeColumns edges(edge);
+  std::unique_ptr<TreeAdjacency> index = index_edge_rows(edges, root);
+  assign_depths(*index, root, edges.rows);
+  return make_handle(std::move(index));
+}

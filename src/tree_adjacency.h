@@ -1,0 +1,135 @@
+#ifndef DENDROKIT_TREE_ADJACENCY_H
+#define DENDROKIT_TREE_ADJACENCY_H
+
+#include <Rcpp.h>
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Every id that has an entry in any of the three maps owns one slot, and the
+// maps are columns indexed by slot, so that a node is resolved once for all
+// three and stored without per-entry allocations. Ids inside the dense range
+// take slot `id - range_start` (a hash whose function is the identity);
+// every other id, and all of them when the matrix's ids are too sparse for a
+// range, gets the next free slot through a hash map.
+class NodeSlots {
+public:
+  static constexpr std::uint32_t none = UINT32_MAX;
+
+  void set_dense_range(int start, std::uint32_t size);
+  void reserve_hashed(std::size_t count) { hashed.reserve(count); }
+
+  std::uint32_t find(int id) const {
+    const std::uint32_t offset = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(range_start);
+    if (offset < range_size) return offset;
+    if (hashed.empty()) return none;
+    const auto entry = hashed.find(id);
+    return entry == hashed.end() ? none : entry->second;
+  }
+
+  std::uint32_t find_or_add(int id);
+
+  std::size_t size() const { return slot_count; }
+
+private:
+  int range_start = 0;
+  std::uint32_t range_size = 0;
+  boost::unordered_flat_map<int, std::uint32_t> hashed;
+  std::size_t slot_count = 0;
+};
+
+// A map from slot to int: one value per slot, a bit per slot telling
+// whether the slot's id has an entry at all, and the number of entries.
+class SlotValueMap {
+public:
+  const int* find(std::uint32_t slot) const {
+    return has_entry(slot) ? &values[slot] : nullptr;
+  }
+
+  // Absent entries are inserted holding 0.
+  int& get_or_insert(std::uint32_t slot);
+
+  std::size_t size() const { return entry_count; }
+
+  // Room for `slots` slots, none of them holding an entry.
+  void resize(std::size_t slots);
+
+private:
+  bool has_entry(std::uint32_t slot) const {
+    return slot < values.size() && ((present[slot >> 6] >> (slot & 63)) & 1U);
+  }
+
+  std::vector<int> values;
+  std::vector<std::uint64_t> present;
+  std::size_t entry_count = 0;
+};
+
+// The child list of one id, read from first to last.
+struct ChildList {
+  const int* first;
+  const int* last;
+  bool found() const { return first != last; }
+};
+
+// Child lists of the slots that exist when the index is built, stored one
+// after another in slot order (compressed rows). Lists are never empty, so
+// an id has an entry exactly when its list is not.
+class ChildLists {
+public:
+  ChildList find(std::uint32_t slot) const {
+    if (slot >= slot_count()) return ChildList{nullptr, nullptr};
+    const int* base = child_ids.data();
+    return ChildList{base + starts[slot], base + starts[slot + 1]};
+  }
+
+  std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }
+
+  // The number of child-list entries over all lists: one per edge row.
+  std::size_t entry_total() const { return child_ids.size(); }
+
+  // Lists the child of every row under its parent's slot, in row order.
+  template <typename ParentSlotOfRow>
+  void fill(std::size_t slots, const int* child_column, std::size_t rows, ParentSlotOfRow parent_slot_of_row);
+
+private:
+  // Row counts fit: an R matrix has fewer than 2^31 rows.
+  std::vector<std::uint32_t> starts;
+  std::vector<int> child_ids;
+};
+
+struct TreeAdjacency {
+  NodeSlots slots;
+  ChildLists children;
+  SlotValueMap parent;
+  SlotValueMap depth;
+
+  ChildList find_children(int id) const { return children.find(slots.find(id)); }
+  const int* find_parent(int id) const { return parent.find(slots.find(id)); }
+  const int* find_depth(int id) const { return depth.find(slots.find(id)); }
+
+  // get-or-insert: the returned reference lasts until the next insertion.
+  int& parent_of(int id) { return parent.get_or_insert(slots.find_or_add(id)); }
+  int& depth_of(int id) { return depth.get_or_insert(slots.find_or_add(id)); }
+};
+
+// Deletes an index and forgets it as live; the handle's finalizer.
+void forget_and_delete(TreeAdjacency* index);
+
+// External pointers that own a TreeAdjacency; the finalizer runs at garbage
+// collection only, not when R exits.
+typedef Rcpp::XPtr<TreeAdjacency, Rcpp::PreserveStorage, forget_and_delete, false> TreeHandle;
+
+// The address test: a cleared handle and an external pointer that some other
+// code made are both refused. A query makes it at its first access to the
+// index; the handle is held for the whole call, so its address cannot change
+// after that.
+TreeAdjacency& open_index(const TreeHandle& handle);
+
+// An id on a cycle of child lists reachable from `start`, or nothing.
+bool find_child_cycle(const TreeAdjacency& index, int start, int& id_on_cycle);
+
+SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
+
+#endif

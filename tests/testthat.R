@@ -1,0 +1,4 @@
+library(testthat)
+library(dendrokit)
+
+test_check("dendrokit")

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds dendrokit into a scratch library and runs
+# the whole test suite. The last line reads "tests: N passed, M failed"; the
+# exit status is non-zero on any failure, error or warning.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+library=$(mktemp -d)
+trap 'rm -rf "$library"' EXIT
+R CMD INSTALL --no-test-load --library="$library" . >"$library/install.log" 2>&1 || {
+  cat "$library/install.log"
+  echo "tests: 0 passed, 1 failed"
+  exit 1
+}
+R_LIBS="$library${R_LIBS:+:$R_LIBS}" Rscript tools/run-tests.R
