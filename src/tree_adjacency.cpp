@@ -11,9 +11,7 @@ void NodeSlots::set_dense_range(int start, std::uint32_t size) {
   slot_count = size + hashed.size();
 }
 
-std::uint32_t NodeSlots::find_or_add(int id) {
-  const std::uint32_t offset = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(range_start);
-  if (offset < range_size) return offset;
+std::uint32_t NodeSlots::find_or_add_hashed(int id) {
   // Slot numbers are 32-bit; running out of them is running out of memory.
   if (slot_count >= none) throw std::bad_alloc();
   const auto entry = hashed.try_emplace(id, static_cast<std::uint32_t>(slot_count));
@@ -21,16 +19,11 @@ std::uint32_t NodeSlots::find_or_add(int id) {
   return entry.first->second;
 }
 
-int& SlotValueMap::get_or_insert(std::uint32_t slot) {
+int& SlotValueMap::insert(std::uint32_t slot) {
   if (slot >= values.size()) resize(static_cast<std::size_t>(slot) + 1);
-  std::uint64_t& word = present[slot >> 6];
-  const std::uint64_t bit = std::uint64_t(1) << (slot & 63);
-  if (!(word & bit)) {
-    word |= bit;
-    values[slot] = 0;
-    ++entry_count;
-  }
-  return values[slot];
+  present[slot >> 6] |= std::uint64_t(1) << (slot & 63);
+  ++entry_count;
+  return values[slot] = 0;
 }
 
 void SlotValueMap::resize(std::size_t slots) {

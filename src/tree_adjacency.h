@@ -29,11 +29,16 @@ public:
     return entry == hashed.end() ? none : entry->second;
   }
 
-  std::uint32_t find_or_add(int id);
+  std::uint32_t find_or_add(int id) {
+    const std::uint32_t offset = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(range_start);
+    return offset < range_size ? offset : find_or_add_hashed(id);
+  }
 
   std::size_t size() const { return slot_count; }
 
 private:
+  std::uint32_t find_or_add_hashed(int id);
+
   int range_start = 0;
   std::uint32_t range_size = 0;
   boost::unordered_flat_map<int, std::uint32_t> hashed;
@@ -49,7 +54,9 @@ public:
   }
 
   // Absent entries are inserted holding 0.
-  int& get_or_insert(std::uint32_t slot);
+  int& get_or_insert(std::uint32_t slot) {
+    return has_entry(slot) ? values[slot] : insert(slot);
+  }
 
   std::size_t size() const { return entry_count; }
 
@@ -57,6 +64,8 @@ public:
   void resize(std::size_t slots);
 
 private:
+  int& insert(std::uint32_t slot);
+
   bool has_entry(std::uint32_t slot) const {
     return slot < values.size() && ((present[slot >> 6] >> (slot & 63)) & 1U);
   }

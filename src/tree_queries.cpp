@@ -1,6 +1,7 @@
 #include "tree_adjacency.h"
 #include "tree_queries.h"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -44,8 +45,13 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   if (from_depth == nullptr) Rcpp::stop("Node 'from' (%d) not found in tree structure", from);
   if (to_depth == nullptr) Rcpp::stop("Node 'to' (%d) not found in tree structure", to);
 
-  std::vector<int> from_path(1, from);
-  std::vector<int> to_path(1, to);
+  // Sized for a climb to the root, so that a path in a tree never regrows.
+  std::vector<int> from_path;
+  std::vector<int> to_path;
+  from_path.reserve(static_cast<std::size_t>(std::max(*from_depth, 0)) + 1);
+  to_path.reserve(static_cast<std::size_t>(std::max(*to_depth, 0)) + 1);
+  from_path.push_back(from);
+  to_path.push_back(to);
   for (int depth = *from_depth; depth > *to_depth; --depth) {
     const int* parent = index.find_parent(from_path.back());
     if (parent == nullptr) {
