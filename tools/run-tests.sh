@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 library=$(mktemp -d)
 trap 'rm -rf "$library"' EXIT
-R CMD INSTALL --no-test-load --library="$library" . >"$library/install.log" 2>&1 || {
-  cat "$library/install.log"
+bash tools/install-scratch-copy.sh "$library" || {
   echo "tests: 0 passed, 1 failed"
   exit 1
 }

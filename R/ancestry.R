@@ -1,0 +1,99 @@
+#' Most recent common ancestor of pairs of nodes
+#'
+#' For each pair of ids, the deepest node that is an ancestor of both (a
+#' node counts as its own ancestor).
+#'
+#' `a` and `b` are recycled to the length of the longer, as in base R's
+#' arithmetic, except that a longer length that is not a multiple of the
+#' shorter is an error rather than a warning.
+#'
+#' An id that the tree does not hold has no ancestor in it: paired with any
+#' other id, the answer is `0`. Such a query is remembered: the index adds
+#' the unknown id as a node of depth 0 under a node `0` above the root, so
+#' that [node_path()] afterwards finds it (a path from it runs through `0`).
+#' Two equal ids always give that id back, known or not. A pair whose
+#' ancestors run into a cycle of parent links is an error.
+#'
+#' @param tree A tree index made by [tree_index()].
+#' @param a,b Node ids: numbers that R coerces to integer, recycled to a
+#'   common length. Any 32-bit integer, including 0, negative ids and `NA`,
+#'   is an id.
+#' @return An integer vector as long as the longer of `a` and `b` (empty if
+#'   either is empty): the common ancestor of each pair.
+#' @seealso [node_path()] for the path through the common ancestor.
+#' @export
+#' @examples
+#' #     1
+#' #    / \
+#' #   2   3
+#' #  / \   \
+#' # 4   5   6
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' common_ancestor(tree, 4, 5)
+#' common_ancestor(tree, 4, c(5, 6, 2))
+#'
+#' # An id outside the tree: 0, and node_path() now knows it.
+#' common_ancestor(tree, 99, 4)
+#' node_path(tree, 99, 4)
+common_ancestor <- function(tree, a, b) {
+  handle <- open_handle(tree)
+  count <- pair_count(a, b, "a", "b")
+  a <- rep_len(a, count)
+  b <- rep_len(b, count)
+  ancestors <- integer(count)
+  for (i in seq_len(count)) {
+    ancestors[i] <- .Call(`_dendrokit_rcpp_getMRCA`, handle, a[[i]], b[[i]])
+  }
+  ancestors
+}
+
+#' Path between pairs of nodes
+#'
+#' For each pair of ids, the nodes on the way from `from` up to the most
+#' recent common ancestor and down to `to`, both ends included.
+#'
+#' `from` and `to` are recycled like `a` and `b` in [common_ancestor()].
+#' An id that the tree does not hold is an error ("Node 'from' (99) not found
+#' in tree structure"), unless [common_ancestor()] has been asked about it
+#' before on the same index. The first failing pair stops the call.
+#'
+#' @inheritParams common_ancestor
+#' @param from,to Node ids: numbers that R coerces to integer, recycled to a
+#'   common length.
+#' @return For one pair, an integer vector: `from`, its ancestors up to the
+#'   common ancestor, then the ancestors of `to` below it, and `to`. For
+#'   several pairs, a list of such vectors, one per pair (an empty list for
+#'   no pairs).
+#' @seealso [common_ancestor()].
+#' @export
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' node_path(tree, 4, 6)
+#' node_path(tree, 4, c(6, 5, 1))
+#' try(node_path(tree, 99, 4))
+node_path <- function(tree, from, to) {
+  handle <- open_handle(tree)
+  count <- pair_count(from, to, "from", "to")
+  from <- rep_len(from, count)
+  to <- rep_len(to, count)
+  paths <- vector("list", count)
+  for (i in seq_len(count)) {
+    paths[[i]] <- .Call(`_dendrokit_rcpp_nodepathFast`, handle, from[[i]], to[[i]])
+  }
+  if (count == 1) paths[[1]] else paths
+}
+
+# The number of pairs that two id vectors make when the shorter is recycled;
+# the ids themselves are left for the routines to coerce and judge.
+pair_count <- function(first, second, first_name, second_name, call = sys.call(-1)) {
+  shorter <- min(length(first), length(second))
+  longer <- max(length(first), length(second))
+  if (shorter == 0) return(0L)
+  if (longer %% shorter != 0) {
+    abort(sprintf(
+      "`%s` has length %d and `%s` length %d: the longer length must be a multiple of the shorter",
+      first_name, length(first), second_name, length(second)
+    ), call)
+  }
+  longer
+}

@@ -1,0 +1,211 @@
+test_that("the build indexes children in row order, the last parent and the last depth", {
+  cases <- list(
+    no_rows = list(edge = no_edges, root = 5L, probes = list(
+      probe(call_node_path(tree, 5L, 5L), 5L),
+      probe(call_node_path(tree, 1L, 1L), node_not_found("from", 1L)),
+      probe(call_descendants(tree, 5L, 10L), 5L),
+      probe(call_non_descendants(tree, 5L, 3L), 1:3)
+    )),
+    root_absent = list(edge = small_tree_edges, root = 7L, probes = list(
+      probe(call_node_path(tree, 7L, 7L), 7L),
+      probe(call_node_path(tree, 1L, 1L), node_not_found("from", 1L)),
+      probe(call_node_path(tree, 7L, 4L), node_not_found("to", 4L)),
+      probe(call_descendants(tree, 1L, 10L), c(1L, 3L, 6L, 2L, 5L, 4L))
+    )),
+    # The root keeps its parent entry: the walk from 2 passes 1 before it
+    # reaches the 0 that the common-ancestor query gave 1 (7 is at 0 a step
+    # earlier and stays there, so 0 shows twice).
+    root_a_leaf = list(edge = edge_rows(c(1, 2)), root = 2L, probes = list(
+      probe(call_node_path(tree, 1L, 2L), node_not_found("from", 1L)),
+      probe(call_mrca(tree, 2L, 7L), 0L),
+      probe(call_node_path(tree, 2L, 7L), c(2L, 1L, 0L, 0L, 7L))
+    )),
+    root_not_the_top = list(edge = edge_rows(c(1, 2), c(2, 3), c(2, 4)), root = 2L, probes = list(
+      probe(call_node_path(tree, 3L, 4L), c(3L, 2L, 4L)),
+      probe(call_node_path(tree, 3L, 2L), c(3L, 2L)),
+      probe(call_node_path(tree, 1L, 3L), node_not_found("from", 1L)),
+      probe(call_descendants(tree, 1L, 10L), c(1L, 2L, 4L, 3L)),
+      probe(call_mrca(tree, 2L, 7L), 0L),
+      probe(call_node_path(tree, 2L, 7L), c(2L, 1L, 0L, 0L, 7L))
+    )),
+    child_order = list(edge = edge_rows(c(1, 3), c(1, 2)), root = 1L, probes = list(
+      probe(call_descendants(tree, 1L, 10L), c(1L, 2L, 3L))
+    )),
+    repeated_row = list(edge = edge_rows(c(1, 2), c(1, 2)), root = 1L, probes = list(
+      probe(call_descendants(tree, 1L, 10L), c(1L, 2L, 2L)),
+      probe(call_node_path(tree, 2L, 1L), c(2L, 1L)),
+      probe(call_node_path(tree, 1L, 2L), c(1L, 2L))
+    )),
+    # 4 is queued once per parent, and so is 5 below it.
+    two_parents = list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4), c(4, 5)), root = 1L, probes = list(
+      probe(call_node_path(tree, 5L, 1L), c(5L, 4L, 3L, 1L)),
+      probe(call_node_path(tree, 5L, 2L), c(5L, 4L, 3L, 1L, 2L)),
+      probe(call_descendants(tree, 1L, 10L), c(1L, 3L, 4L, 5L, 2L, 4L, 5L))
+    )),
+    # 3 gets depth 1 from 1, then depth 2 from 2, and keeps 2; its parent is
+    # 1, so climbing two steps from 3 runs past the root.
+    two_paths_of_different_length = list(edge = edge_rows(c(1, 2), c(2, 3), c(1, 3)), root = 1L, probes = list(
+      probe(
+        call_node_path(tree, 3L, 1L),
+        "Rcpp::exception: unexpected dev error 2541: Reached node with no parent while ascending 'from' (node 1)"
+      ),
+      probe(call_node_path(tree, 2L, 1L), c(2L, 1L))
+    )),
+    extra_columns = list(edge = cbind(small_tree_edges, 99L, 98L), root = 1L, probes = list(
+      probe(call_node_path(tree, 4L, 6L), c(4L, 2L, 1L, 3L, 6L)),
+      probe(call_descendants(tree, 99L, 100L), 99L),
+      probe(call_node_path(tree, 98L, 98L), node_not_found("from", 98L))
+    )),
+    zero_negative_and_missing_ids = list(
+      edge = edge_rows(c(10, 0), c(0, -1), c(0, NA), c(-1, -5)), root = 10L, probes = list(
+        probe(call_descendants(tree, 10L, 100L), c(10L, 0L, NA, -1L, -5L)),
+        probe(call_node_path(tree, -5L, NA), c(-5L, -1L, 0L, NA)),
+        probe(call_mrca(tree, -5L, NA), 0L),
+        probe(call_mrca(tree, -5L, -1L), -1L)
+      )
+    )
+  )
+  for (name in names(cases)) {
+    case <- cases[[name]]
+    layouts <- same_tree_layouts(case$edge)
+    for (layout in names(layouts)) {
+      expect_probes(call_build_tree(layouts[[layout]], case$root), case$probes, paste(name, layout))
+    }
+  }
+})
+
+test_that("a cycle of child lists reachable from the root fails the build, naming an id on it", {
+  cases <- list(
+    list(edge = edge_rows(c(1, 1)), on_cycle = 1L),
+    list(edge = edge_rows(c(1, 2), c(2, 2)), on_cycle = 2L),
+    list(edge = edge_rows(c(1, 2), c(2, 3), c(3, 1)), on_cycle = 1:3),
+    list(edge = edge_rows(c(1, 2), c(2, 3), c(3, 2), c(1, 4)), on_cycle = 2:3),
+    list(edge = rbind(chain_edges(1e6L), c(1e6L, 1L)), on_cycle = seq_len(1e6L))
+  )
+  pattern <- "^edge matrix has a cycle through node (-?[0-9]+), reachable from root 1$"
+  for (case in cases) {
+    condition <- tryCatch(call_build_tree(case$edge, 1L), error = identity)
+    expect_identical(class(condition), c("Rcpp::exception", "C++Error", "error", "condition"))
+    expect_match(conditionMessage(condition), pattern)
+    expect_true(as.integer(sub(pattern, "\\1", conditionMessage(condition))) %in% case$on_cycle)
+  }
+
+  # A cycle elsewhere, or a child reached along many paths, is no cycle.
+  expect_identical(
+    call_descendants(call_build_tree(edge_rows(c(1, 2), c(5, 6), c(6, 5)), 1L), 1L, 10L),
+    c(1L, 2L)
+  )
+  deep_and_repeated <- call_build_tree(rbind(chain_edges(1e6L), c(1L, 2L)), 1L)
+  expect_identical(call_node_path(deep_and_repeated, 1e6L, 1L), rev(seq_len(1e6L)))
+})
+
+collect_warnings <- function(object) {
+  messages <- character(0)
+  value <- withCallingHandlers(object, warning = function(warning) {
+    messages <<- c(messages, conditionMessage(warning))
+    invokeRestart("muffleWarning")
+  })
+  list(value = value, warnings = messages)
+}
+
+test_that("missing matrix columns warn once per missing element and read as NA", {
+  out_of_bounds <- function(index, size) sprintf("subscript out of bounds (index %d >= vector size %d)", index, size)
+
+  one_column <- collect_warnings(call_build_tree(matrix(1:3, ncol = 1), 1L))
+  expect_identical(one_column$warnings, out_of_bounds(3:5, 3L))
+  expect_identical(call_descendants(one_column$value, 1L, 10L), c(1L, NA))
+
+  no_columns <- collect_warnings(call_build_tree(matrix(integer(0), nrow = 2, ncol = 0), 1L))
+  expect_identical(no_columns$warnings, out_of_bounds(c(0L, 2L, 1L, 3L), 0L))
+  expect_identical(call_descendants(no_columns$value, 1L, 10L), 1L)
+
+  for (edge in list(matrix(integer(0), 0, 0), matrix(integer(0), 0, 1))) {
+    expect_identical(collect_warnings(call_build_tree(edge, 1L))$warnings, character(0))
+  }
+
+  # A warning that unwinds, as under warn = 2, ends the build with an R error
+  # and leaves R able to go on.
+  withr::with_options(list(warn = 2), expect_error(
+    call_build_tree(matrix(1:3, ncol = 1), 1L),
+    "(converted from warning) subscript out of bounds (index 3 >= vector size 3)",
+    fixed = TRUE
+  ))
+  expect_identical(call_node_path(call_build_tree(small_tree_edges, 1L), 4L, 5L), c(4L, 2L, 5L))
+})
+
+test_that("a handle is a bare external pointer, and each build makes a new one", {
+  tree <- call_build_tree(small_tree_edges, 1L)
+  expect_identical(typeof(tree), "externalptr")
+  expect_null(attributes(tree))
+  expect_false(identical(tree, call_build_tree(small_tree_edges, 1L)))
+})
+
+test_that("saved handles and external pointers made elsewhere are refused by every query", {
+  saved_file <- withr::local_tempfile(fileext = ".rds")
+  saveRDS(call_build_tree(small_tree_edges, 1L), saved_file)
+  handles <- list(
+    serialized = list(tree = reloaded_handle(), message = "external pointer is not valid"),
+    read_from_file = list(tree = readRDS(saved_file), message = "external pointer is not valid"),
+    foreign = list(tree = foreign_pointer(), message = "external pointer is not a tree index made by dendrokit")
+  )
+  for (handle in handles) {
+    tree <- handle$tree
+    expect_routine_error(call_mrca(tree, 4L, 5L), handle$message)
+    expect_routine_error(call_node_path(tree, 4L, 4L), handle$message)
+    expect_routine_error(call_descendants(tree, 1L, 10L), handle$message)
+    expect_routine_error(call_non_descendants(tree, 1L, 10L), handle$message)
+  }
+})
+
+test_that("handles are collected without trouble, and a handle still referenced keeps its index", {
+  kept <- call_build_tree(small_tree_edges, 1L)
+  alias <- kept
+  for (i in 1:200) call_build_tree(chain_edges(1000L), 1L)
+  rm(kept)
+  gc()
+  gc()
+  expect_identical(call_node_path(alias, 4L, 6L), c(4L, 2L, 1L, 3L, 6L))
+  expect_identical(call_descendants(call_build_tree(chain_edges(5L), 1L), 1L, 5L), 1:5)
+})
+
+# Ids are stored by offset when the matrix's ids are dense and through a hash
+# map when they are sparse; both must answer alike. Spreading every id by a
+# factor keeps order, sign, 0 and NA, so the same queries on the spread ids
+# must give the spread answers, and the same messages up to their numbers.
+test_that("dense and hashed id storage answer every query alike", {
+  spread <- function(ids) {
+    small <- !is.na(ids) & abs(ids) <= 1000L
+    ids[small] <- ids[small] * 100003L
+    ids
+  }
+  outcome <- function(expr) {
+    tryCatch(expr, error = function(e) {
+      paste(class(e)[1], gsub("-?[0-9]+", "#", conditionMessage(e)))
+    })
+  }
+  queries <- list(call_mrca, call_node_path, call_descendants)
+  probe_ids <- c(-4:14, NA_integer_, .Machine$integer.max)
+  set.seed(20261216)
+  for (case in 1:300) {
+    rows <- sample(1:12, 1)
+    edge <- matrix(sample(c(-2:10, NA), 2 * rows, replace = TRUE,
+                          prob = c(rep(1, 13), 0.2)), ncol = 2)
+    root <- sample(-2:10, 1)
+    dense <- outcome(call_build_tree(edge, root))
+    sparse <- outcome(call_build_tree(matrix(spread(edge), ncol = 2), spread(root)))
+    if (is.character(dense)) {
+      expect_identical(sparse, dense)
+      next
+    }
+    expected <- list()
+    observed <- list()
+    for (step in 1:25) {
+      query <- sample(queries, 1)[[1]]
+      ids <- sample(probe_ids, 2, replace = TRUE)
+      answer <- outcome(query(dense, ids[1], ids[2]))
+      expected[[step]] <- if (is.character(answer)) answer else spread(answer)
+      observed[[step]] <- outcome(query(sparse, spread(ids[1]), spread(ids[2])))
+    }
+    expect_identical(observed, expected, info = paste("case", case))
+  }
+})
