@@ -1,0 +1,71 @@
+#     1
+#    / \
+#   2   3
+#  / \   \
+# 4   5   6
+example_edge <- rbind(c(1L, 2L), c(1L, 3L), c(2L, 4L), c(2L, 5L), c(3L, 6L))
+
+test_that("common_ancestor() answers each pair, recycling the shorter side", {
+  cases <- list(
+    list(a = 4, b = 5, answer = 2L),
+    list(a = 4L, b = c(5, 6, 2, 4), answer = c(2L, 1L, 2L, 4L)),
+    list(a = c(4, 6, 5, 1), b = c(5, 3), answer = c(2L, 3L, 5L, 1L)),
+    list(a = c(TRUE, NA), b = c(1L, NA), answer = c(1L, NA)),
+    list(a = list(4, 6L), b = 5, answer = c(2L, 1L)),
+    list(a = integer(), b = 1:3, answer = integer()),
+    list(a = 1:3, b = NULL, answer = integer())
+  )
+  for (case in cases) {
+    expect_identical(common_ancestor(tree_index(example_edge), case$a, case$b), case$answer)
+  }
+})
+
+test_that("node_path() gives a vector for one pair and a list for several", {
+  cases <- list(
+    list(from = 4, to = 6, path = c(4L, 2L, 1L, 3L, 6L)),
+    list(from = 1, to = 1, path = 1L),
+    list(from = 4, to = c(6, 5), path = list(c(4L, 2L, 1L, 3L, 6L), c(4L, 2L, 5L))),
+    list(from = c(6, 5, 3, 2), to = c(4, 1), path = list(c(6L, 3L, 1L, 2L, 4L), c(5L, 2L, 1L), c(3L, 1L, 2L, 4L), 2:1)),
+    list(from = NULL, to = 4, path = list())
+  )
+  for (case in cases) {
+    expect_identical(node_path(tree_index(example_edge), case$from, case$to), case$path)
+  }
+})
+
+test_that("incompatible lengths and objects that are no tree index are R errors", {
+  tree <- tree_index(example_edge)
+  cases <- list(
+    list(call = quote(common_ancestor(tree, 1:2, 1:3)),
+         message = "`a` has length 2 and `b` length 3: the longer length must be a multiple of the shorter"),
+    list(call = quote(node_path(tree, 1:4, 1:3)),
+         message = "`from` has length 4 and `to` length 3: the longer length must be a multiple of the shorter"),
+    list(call = quote(common_ancestor(example_edge, 4, 5)),
+         message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\""),
+    list(call = quote(node_path(tree_handle(tree), 4, 5)),
+         message = "`tree` must be a tree index made by tree_index(), not an object of class \"externalptr\"")
+  )
+  for (case in cases) {
+    error <- expect_error(eval(case$call), case$message, fixed = TRUE, class = "dendrokit_error")
+    expect_identical(conditionCall(error), case$call)
+  }
+})
+
+test_that("the routines' errors reach the caller unchanged, at the first bad pair", {
+  tree <- tree_index(example_edge)
+  expect_error(
+    common_ancestor(tree, c(4, 5), c("6", "x")),
+    "Not compatible with requested type: [type=character; target=integer].",
+    fixed = TRUE, class = "Rcpp::not_compatible"
+  )
+  expect_error(
+    node_path(tree, c(4, 99, 98), 1),
+    "Node 'from' (99) not found in tree structure",
+    fixed = TRUE, class = "Rcpp::exception"
+  )
+  expect_error(
+    common_ancestor(tree, list(1:2), 1),
+    "Expecting a single value: [extent=2].",
+    fixed = TRUE, class = "Rcpp::not_compatible"
+  )
+})

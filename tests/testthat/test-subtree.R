@@ -1,0 +1,66 @@
+#        10
+#      /  |  \
+#     3  11   4
+#        / \
+#       1   2
+# Ids are not 1 to n: the default bound is the largest id, 11.
+gappy_edge <- rbind(c(10L, 3L), c(10L, 11L), c(11L, 1L), c(11L, 2L), c(10L, 4L))
+
+test_that("the default bound is the largest id of the edge matrix and the root", {
+  cases <- list(
+    list(edge = gappy_edge, root = 10L, node = 10L,
+         descendants = c(10L, 4L, 11L, 2L, 1L, 3L), non_descendants = c(5:9)),
+    list(edge = gappy_edge, root = 10L, node = 11L,
+         descendants = c(11L, 2L, 1L), non_descendants = c(3:10)),
+    list(edge = gappy_edge, root = 10L, node = 99L,
+         descendants = integer(), non_descendants = 1:11),
+    list(edge = gappy_edge, root = 12L, node = 12L,
+         descendants = 12L, non_descendants = 1:11),
+    list(edge = matrix(integer(), ncol = 2), root = 3, node = 3,
+         descendants = 3L, non_descendants = 1:2)
+  )
+  for (case in cases) {
+    tree <- tree_index(case$edge, case$root)
+    expect_identical(descendants(tree, case$node), case$descendants)
+    expect_identical(non_descendants(tree, case$node), case$non_descendants)
+  }
+})
+
+test_that("a given bound replaces the default", {
+  tree <- tree_index(gappy_edge)
+  expect_identical(descendants(tree, 10, max_id = 5), c(4L, 2L, 1L, 3L))
+  expect_identical(non_descendants(tree, 11, max_id = 13), c(3:10, 12L, 13L))
+  expect_identical(descendants(tree, 10, max_id = NULL), descendants(tree, 10))
+})
+
+test_that("a phylo object's default bound keeps every node, tips + 1 the tips", {
+  # ((t1, t2), t3): tips 1 to 3, root 4, inner node 5.
+  phylo <- structure(
+    list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)),
+         tip.label = c("t1", "t2", "t3"), Nnode = 2L),
+    class = "phylo"
+  )
+  tree <- tree_index(phylo)
+  expect_identical(descendants(tree, 4), c(4L, 3L, 5L, 2L, 1L))
+  expect_identical(descendants(tree, 4, max_id = 3), c(3L, 2L, 1L))
+  expect_identical(non_descendants(tree, 5), c(3L, 4L))
+})
+
+test_that("errors: no tree index is an R error, the rest is the routines'", {
+  tree <- tree_index(gappy_edge)
+  cases <- list(
+    list(call = quote(descendants(gappy_edge, 10)), class = "dendrokit_error",
+         message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\""),
+    list(call = quote(non_descendants("tree", 10)), class = "dendrokit_error",
+         message = "`tree` must be a tree index made by tree_index(), not an object of class \"character\""),
+    list(call = quote(descendants(tree, c(10, 11))), class = "Rcpp::not_compatible",
+         message = "Expecting a single value: [extent=2]."),
+    list(call = quote(non_descendants(tree, 10, max_id = "5")), class = "Rcpp::not_compatible",
+         message = "Not compatible with requested type: [type=character; target=integer]."),
+    list(call = quote(non_descendants(tree, 10, max_id = -1)), class = "std::length_error",
+         message = "vector::reserve")
+  )
+  for (case in cases) {
+    expect_error(eval(case$call), case$message, fixed = TRUE, class = case$class)
+  }
+})
