@@ -1,21 +1,25 @@
 #include "tree_adjacency.h"
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <unordered_set>
+
+// Definitions that C++14 asks for when the constants are bound to references.
+constexpr std::uint32_t NodeSlots::none;
+constexpr int SlotValueMap::unset;
 
 void NodeSlots::set_dense_range(int start, std::uint32_t size) {
   range_start = start;
   range_size = size;
-  slot_count = size + hashed.size();
 }
 
 std::uint32_t NodeSlots::find_or_add_hashed(int id) {
   // Slot numbers are 32-bit; running out of them is running out of memory.
-  if (slot_count >= none) throw std::bad_alloc();
-  const auto entry = hashed.try_emplace(id, static_cast<std::uint32_t>(slot_count));
-  if (entry.second) ++slot_count;
+  if (size() >= none) throw std::bad_alloc();
+  const auto entry = hashed.try_emplace(id, static_cast<std::uint32_t>(size()));
+  if (entry.second) hashed_ids.push_back(id);
   return entry.first->second;
 }
 
@@ -27,29 +31,31 @@ int& SlotValueMap::insert(std::uint32_t slot) {
 }
 
 void SlotValueMap::resize(std::size_t slots) {
-  values.resize(slots);
+  values.resize(slots, unset);
   present.resize((slots + 63) / 64);
 }
 
-template <typename ParentSlotOfRow>
-void ChildLists::fill(std::size_t slots, const int* child_column, std::size_t rows, ParentSlotOfRow parent_slot_of_row) {
+template <typename ParentSlotOfRow, typename ChildSlotOfRow>
+void ChildLists::fill(std::size_t slots, std::size_t rows, ParentSlotOfRow parent_slot_of_row,
+                      ChildSlotOfRow child_slot_of_row) {
   // Counts land two places ahead of their slot; the running sum turns them
   // into starts one place ahead, and placing each child advances its
   // parent's start, which leaves every start in its own place at the end.
   starts.assign(slots + 2, 0);
   for (std::size_t row = 0; row < rows; ++row) ++starts[parent_slot_of_row(row) + 2];
   for (std::size_t slot = 2; slot < starts.size(); ++slot) starts[slot] += starts[slot - 1];
-  child_ids.resize(rows);
+  child_slots.resize(rows);
   for (std::size_t row = 0; row < rows; ++row) {
-    child_ids[starts[parent_slot_of_row(row) + 1]++] = child_column[row];
+    child_slots[starts[parent_slot_of_row(row) + 1]++] = child_slot_of_row(row);
   }
   starts.pop_back();
 }
 
 namespace {
 
-std::unordered_set<const TreeAdjacency*>& live_indexes() {
-  static std::unordered_set<const TreeAdjacency*> indexes;
+// Asked at every query, so a flat set: one probe, no division.
+boost::unordered_flat_set<const TreeAdjacency*>& live_indexes() {
+  static boost::unordered_flat_set<const TreeAdjacency*> indexes;
   return indexes;
 }
 
@@ -119,58 +125,70 @@ std::unique_ptr<TreeAdjacency> index_edge_rows(const EdgeColumns& edges, int roo
     span = static_cast<long long>(highest) - lowest + 1;
   }
 
+  NodeSlots& slots = index->slots;
+  std::vector<std::uint32_t> parent_slots, child_slots;
   if (rows > 0 && fits_dense_range(span, rows)) {
-    const std::uint32_t start = static_cast<std::uint32_t>(lowest);
-    index->slots.set_dense_range(lowest, static_cast<std::uint32_t>(span));
-    index->slots.find_or_add(root);
-    index->parent.resize(index->slots.size());
-    for (std::size_t row = 0; row < rows; ++row) index->parent_of(children[row]) = parents[row];
-    index->children.fill(index->slots.size(), children, rows,
-                         [&](std::size_t row) { return static_cast<std::uint32_t>(parents[row]) - start; });
+    slots.set_dense_range(lowest, static_cast<std::uint32_t>(span));
   } else {
-    std::vector<std::uint32_t> parent_slots(rows), child_slots(rows);
-    index->slots.reserve_hashed(rows + 1);
+    parent_slots.resize(rows);
+    child_slots.resize(rows);
+    slots.reserve_hashed(rows + 1);
     for (std::size_t row = 0; row < rows; ++row) {
-      parent_slots[row] = index->slots.find_or_add(parents[row]);
-      child_slots[row] = index->slots.find_or_add(children[row]);
+      parent_slots[row] = slots.find_or_add(parents[row]);
+      child_slots[row] = slots.find_or_add(children[row]);
     }
-    index->slots.find_or_add(root);
-    index->parent.resize(index->slots.size());
-    for (std::size_t row = 0; row < rows; ++row) index->parent.get_or_insert(child_slots[row]) = parents[row];
-    index->children.fill(index->slots.size(), children, rows,
-                         [&](std::size_t row) { return parent_slots[row]; });
   }
-  index->depth.resize(index->slots.size());
+  slots.find_or_add(root);
+  index->parent.resize(slots.size());
+  index->depth.resize(slots.size());
+
+  // Ids in the dense range need no table: their slot is an offset.
+  const std::uint32_t start = static_cast<std::uint32_t>(lowest);
+  const bool dense = parent_slots.empty();
+  const auto parent_slot_of_row = [&](std::size_t row) {
+    return dense ? static_cast<std::uint32_t>(parents[row]) - start : parent_slots[row];
+  };
+  const auto child_slot_of_row = [&](std::size_t row) {
+    return dense ? static_cast<std::uint32_t>(children[row]) - start : child_slots[row];
+  };
+  for (std::size_t row = 0; row < rows; ++row) index->parent.get_or_insert(child_slot_of_row(row)) = parents[row];
+  index->children.fill(slots.size(), rows, parent_slot_of_row, child_slot_of_row);
   return index;
 }
 
 // Breadth-first from the root; a depth is assigned when a child is queued,
 // once for every child list that names it, and the last assignment stays.
-// Only a cycle can make the queue outgrow the rows, and repeats or second
-// parents can too, so a cycle is looked for once, when that happens.
+// Only a cycle, a repeated row or a second parent can make the queue outgrow
+// the rows, so a cycle is looked for once, when that happens.
 void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
-  index.depth_of(root) = 0;
-  std::vector<int> queue;
+  const std::uint32_t root_slot = index.slots.find(root);
+  index.depth.get_or_insert(root_slot) = 0;
+  std::vector<std::uint32_t> queue;
   queue.reserve(rows + 1);
-  queue.push_back(root);
+  queue.push_back(root_slot);
   bool cycle_ruled_out = false;
   for (std::size_t position = 0; position < queue.size(); ++position) {
-    const int current = queue[position];
-    const ChildList list = index.find_children(current);
-    for (const int* child = list.first; child != list.last; ++child) {
-      const int child_depth = index.depth_of(current) + 1;
-      index.depth_of(*child) = child_depth;
+    const std::uint32_t current = queue[position];
+    const ChildList list = index.children.find(current);
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
+      const int child_depth = index.depth.get_or_insert(current) + 1;
+      index.depth.get_or_insert(*child) = child_depth;
       queue.push_back(*child);
     }
     if (!cycle_ruled_out && queue.size() > rows + 1) {
-      int id_on_cycle;
-      if (find_child_cycle(index, root, id_on_cycle)) {
-        Rcpp::stop("edge matrix has a cycle through node %d, reachable from root %d", id_on_cycle, root);
+      const std::uint32_t on_cycle = find_child_cycle(index, root_slot);
+      if (on_cycle != NodeSlots::none) {
+        Rcpp::stop("edge matrix has a cycle through node %d, reachable from root %d", index.slots.id_of(on_cycle),
+                   root);
       }
       cycle_ruled_out = true;
     }
   }
 }
+
+// Queries tend to come in runs on one index: the one opened last is known to
+// be live until its finalizer runs, which forgets it here too.
+const TreeAdjacency* last_opened = nullptr;
 
 SEXP make_handle(std::unique_ptr<TreeAdjacency> index) {
   live_indexes().insert(index.get());
@@ -182,53 +200,48 @@ SEXP make_handle(std::unique_ptr<TreeAdjacency> index) {
 
 void forget_and_delete(TreeAdjacency* index) {
   live_indexes().erase(index);
+  if (last_opened == index) last_opened = nullptr;
   delete index;
 }
 
 TreeAdjacency& open_index(const TreeHandle& handle) {
   TreeAdjacency* index = handle.checked_get();
-  if (live_indexes().count(index) == 0) {
-    Rcpp::stop("external pointer is not a tree index made by dendrokit");
+  if (index != last_opened) {
+    if (live_indexes().count(index) == 0) {
+      Rcpp::stop("external pointer is not a tree index made by dendrokit");
+    }
+    last_opened = index;
   }
   return *index;
 }
 
-bool find_child_cycle(const TreeAdjacency& index, int start, int& id_on_cycle) {
-  const std::uint32_t start_slot = index.slots.find(start);
-  if (start_slot == NodeSlots::none) return false;
-
+std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start) {
   enum : std::uint8_t { unseen, on_path, finished };
   std::vector<std::uint8_t> state(index.slots.size(), unseen);
+  // Depth-first, with the path from `start` kept explicitly: each step
+  // holds its slot and the children it has yet to enter.
   struct PathStep {
     std::uint32_t slot;
-    const int* next_child;
-    const int* last_child;
+    ChildList children_left;
   };
   std::vector<PathStep> path;
   const auto enter = [&](std::uint32_t slot) {
     state[slot] = on_path;
-    const ChildList list = index.children.find(slot);
-    path.push_back(PathStep{slot, list.first, list.last});
+    path.push_back(PathStep{slot, index.children.find(slot)});
   };
-
-  enter(start_slot);
+  enter(start);
   while (!path.empty()) {
-    PathStep& step = path.back();
-    if (step.next_child == step.last_child) {
-      state[step.slot] = finished;
+    ChildList& left = path.back().children_left;
+    if (left.first == left.last) {
+      state[path.back().slot] = finished;
       path.pop_back();
       continue;
     }
-    const int child = *step.next_child++;
-    // Every child id has a parent entry, hence a slot.
-    const std::uint32_t slot = index.slots.find(child);
-    if (state[slot] == on_path) {
-      id_on_cycle = child;
-      return true;
-    }
-    if (state[slot] == unseen) enter(slot);
+    const std::uint32_t child = *left.first++;
+    if (state[child] == on_path) return child;
+    if (state[child] == unseen) enter(child);
   }
-  return false;
+  return NodeSlots::none;
 }
 
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {

@@ -4,6 +4,7 @@
 #include <Rcpp.h>
 #include <boost/unordered/unordered_flat_map.hpp>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,10 @@ public:
   static constexpr std::uint32_t none = UINT32_MAX;
 
   void set_dense_range(int start, std::uint32_t size);
-  void reserve_hashed(std::size_t count) { hashed.reserve(count); }
+  void reserve_hashed(std::size_t count) {
+    hashed.reserve(count);
+    hashed_ids.reserve(count);
+  }
 
   std::uint32_t find(int id) const {
     const std::uint32_t offset = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(range_start);
@@ -34,7 +38,12 @@ public:
     return offset < range_size ? offset : find_or_add_hashed(id);
   }
 
-  std::size_t size() const { return slot_count; }
+  int id_of(std::uint32_t slot) const {
+    return slot < range_size ? static_cast<int>(static_cast<std::uint32_t>(range_start) + slot)
+                             : hashed_ids[slot - range_size];
+  }
+
+  std::size_t size() const { return range_size + hashed_ids.size(); }
 
 private:
   std::uint32_t find_or_add_hashed(int id);
@@ -42,13 +51,18 @@ private:
   int range_start = 0;
   std::uint32_t range_size = 0;
   boost::unordered_flat_map<int, std::uint32_t> hashed;
-  std::size_t slot_count = 0;
+  // The id of each hashed slot, in slot order from range_size on.
+  std::vector<int> hashed_ids;
 };
 
 // A map from slot to int: one value per slot, a bit per slot telling
-// whether the slot's id has an entry at all, and the number of entries.
+// whether the slot's id has an entry, and the number of entries. A slot
+// without an entry holds `unset`, so any other value proves an entry with a
+// single read; only a value equal to `unset` needs its bit.
 class SlotValueMap {
 public:
+  static constexpr int unset = INT_MIN;
+
   const int* find(std::uint32_t slot) const {
     return has_entry(slot) ? &values[slot] : nullptr;
   }
@@ -67,7 +81,8 @@ private:
   int& insert(std::uint32_t slot);
 
   bool has_entry(std::uint32_t slot) const {
-    return slot < values.size() && ((present[slot >> 6] >> (slot & 63)) & 1U);
+    return slot < values.size() &&
+           (values[slot] != unset || ((present[slot >> 6] >> (slot & 63)) & 1U));
   }
 
   std::vector<int> values;
@@ -75,37 +90,37 @@ private:
   std::size_t entry_count = 0;
 };
 
-// The child list of one id, read from first to last.
+// The child list of one id, as the children's slots, read from first to last.
 struct ChildList {
-  const int* first;
-  const int* last;
-  bool found() const { return first != last; }
+  const std::uint32_t* first;
+  const std::uint32_t* last;
 };
 
 // Child lists of the slots that exist when the index is built, stored one
 // after another in slot order (compressed rows). Lists are never empty, so
-// an id has an entry exactly when its list is not.
+// an id has an entry exactly when its list is not. Children are held as
+// slots, so that walks go from node to node without resolving ids.
 class ChildLists {
 public:
   ChildList find(std::uint32_t slot) const {
     if (slot >= slot_count()) return ChildList{nullptr, nullptr};
-    const int* base = child_ids.data();
+    const std::uint32_t* base = child_slots.data();
     return ChildList{base + starts[slot], base + starts[slot + 1]};
   }
 
   std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }
 
   // The number of child-list entries over all lists: one per edge row.
-  std::size_t entry_total() const { return child_ids.size(); }
+  std::size_t entry_total() const { return child_slots.size(); }
 
-  // Lists the child of every row under its parent's slot, in row order.
-  template <typename ParentSlotOfRow>
-  void fill(std::size_t slots, const int* child_column, std::size_t rows, ParentSlotOfRow parent_slot_of_row);
+  // Lists the child of every row under its parent, in row order.
+  template <typename ParentSlotOfRow, typename ChildSlotOfRow>
+  void fill(std::size_t slots, std::size_t rows, ParentSlotOfRow parent_slot_of_row, ChildSlotOfRow child_slot_of_row);
 
 private:
   // Row counts fit: an R matrix has fewer than 2^31 rows.
   std::vector<std::uint32_t> starts;
-  std::vector<int> child_ids;
+  std::vector<std::uint32_t> child_slots;
 };
 
 struct TreeAdjacency {
@@ -114,7 +129,6 @@ struct TreeAdjacency {
   SlotValueMap parent;
   SlotValueMap depth;
 
-  ChildList find_children(int id) const { return children.find(slots.find(id)); }
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }
 
@@ -136,8 +150,9 @@ typedef Rcpp::XPtr<TreeAdjacency, Rcpp::PreserveStorage, forget_and_delete, fals
 // after that.
 TreeAdjacency& open_index(const TreeHandle& handle);
 
-// An id on a cycle of child lists reachable from `start`, or nothing.
-bool find_child_cycle(const TreeAdjacency& index, int start, int& id_on_cycle);
+// The slot of an id on a cycle of child lists reachable from `start`, or
+// NodeSlots::none.
+std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start);
 
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
 

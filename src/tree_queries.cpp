@@ -1,7 +1,8 @@
 #include "tree_adjacency.h"
 #include "tree_queries.h"
 
-#include <algorithm>
+#include <boost/container/small_vector.hpp>
+
 #include <climits>
 #include <stdexcept>
 
@@ -45,52 +46,70 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   if (from_depth == nullptr) Rcpp::stop("Node 'from' (%d) not found in tree structure", from);
   if (to_depth == nullptr) Rcpp::stop("Node 'to' (%d) not found in tree structure", to);
 
-  // Sized for a climb to the root, so that a path in a tree never regrows.
-  std::vector<int> from_path;
-  std::vector<int> to_path;
-  from_path.reserve(static_cast<std::size_t>(std::max(*from_depth, 0)) + 1);
-  to_path.reserve(static_cast<std::size_t>(std::max(*to_depth, 0)) + 1);
-  from_path.push_back(from);
-  to_path.push_back(to);
-  for (int depth = *from_depth; depth > *to_depth; --depth) {
-    const int* parent = index.find_parent(from_path.back());
+  // The walk runs twice. The first climb makes every lookup and raises every
+  // error, but only counts the steps of each side; the second climbs the
+  // same, now known, steps and writes the ids straight into the result, so
+  // that a path costs one allocation instead of three.
+  int from_id = from;
+  int to_id = to;
+  std::size_t from_steps = 0;
+  std::size_t to_steps = 0;
+  for (int depth = *from_depth; depth > *to_depth; --depth, ++from_steps) {
+    const int* parent = index.find_parent(from_id);
     if (parent == nullptr) {
-      Rcpp::stop("unexpected dev error 2541: Reached node with no parent while ascending 'from' (node %d)",
-                 from_path.back());
+      Rcpp::stop("unexpected dev error 2541: Reached node with no parent while ascending 'from' (node %d)", from_id);
     }
-    from_path.push_back(*parent);
+    from_id = *parent;
   }
-  for (int depth = *to_depth; depth > *from_depth; --depth) {
-    const int* parent = index.find_parent(to_path.back());
+  for (int depth = *to_depth; depth > *from_depth; --depth, ++to_steps) {
+    const int* parent = index.find_parent(to_id);
     if (parent == nullptr) {
-      Rcpp::stop("unexpected dev error 2542: Reached node with no parent while ascending 'to' (node %d)",
-                 to_path.back());
+      Rcpp::stop("unexpected dev error 2542: Reached node with no parent while ascending 'to' (node %d)", to_id);
     }
-    to_path.push_back(*parent);
+    to_id = *parent;
   }
 
   // Counted in 64 bits: the entry count plus 5 must not wrap.
   const long long step_bound = static_cast<long long>(index.depth.size()) + 5;
   long long steps = 0;
-  while (from_path.back() != to_path.back()) {
+  while (from_id != to_id) {
     if (++steps > step_bound) Rcpp::stop("unexpected dev error 2543: nodepath failed to converge");
-    const int* from_parent = index.find_parent(from_path.back());
-    const int* to_parent = index.find_parent(to_path.back());
+    const int* from_parent = index.find_parent(from_id);
+    const int* to_parent = index.find_parent(to_id);
     if (from_parent == nullptr || to_parent == nullptr) {
       Rcpp::stop("unexpected dev error 2544: Reached root without convergence");
     }
-    from_path.push_back(*from_parent);
-    to_path.push_back(*to_parent);
+    from_id = *from_parent;
+    to_id = *to_parent;
+    ++from_steps;
+    ++to_steps;
   }
 
-  // The meeting node ends both paths; it is listed once.
-  Rcpp::IntegerVector path(from_path.size() + to_path.size() - 1);
-  const auto after_from = std::copy(from_path.begin(), from_path.end(), path.begin());
-  std::copy(to_path.rbegin() + 1, to_path.rend(), after_from);
+  // `from` and its ancestors up to the meeting node, which is listed once;
+  // then the to side, written from its end: `to` last, its ancestors before.
+  Rcpp::IntegerVector path(Rcpp::no_init(from_steps + to_steps + 1));
+  int* const ids = path.begin();
+  int id = from;
+  for (std::size_t step = 0; step < from_steps; ++step) {
+    ids[step] = id;
+    id = *index.find_parent(id);
+  }
+  ids[from_steps] = id;
+  id = to;
+  for (std::size_t step = 0; step < to_steps; ++step) {
+    ids[from_steps + to_steps - step] = id;
+    id = *index.find_parent(id);
+  }
   return path;
 }
 
 namespace {
+
+// Most subtrees are small (half the nodes of a binary tree are leaves), so
+// walk stacks and results start on the machine stack and move to the heap
+// only when they outgrow it.
+template <typename T>
+using WalkBuffer = boost::container::small_vector<T, 64>;
 
 // The subtree walk shared by the two descendant queries: depth-first from
 // `node`, children taken last row first, with no record of ids already taken,
@@ -101,20 +120,27 @@ namespace {
 template <typename Visit>
 void walk_subtree(const TreeHandle& handle, int node, int maxId, Visit visit) {
   const TreeAdjacency& index = open_index(handle);
+  const std::uint32_t start = index.slots.find(node);
+  if (start == NodeSlots::none) {
+    // An id without entries has no children: the walk is the id alone.
+    if (node <= maxId) visit(node);
+    return;
+  }
   const std::size_t entries = index.children.entry_total();
-  std::vector<int> stack(1, node);
+  WalkBuffer<std::uint32_t> stack(1, start);
   std::size_t taken = 0;
   bool cycle_ruled_out = false;
   while (!stack.empty()) {
-    const int current = stack.back();
+    const std::uint32_t current = stack.back();
     stack.pop_back();
-    if (current <= maxId) visit(current);
-    const ChildList list = index.find_children(current);
-    stack.insert(stack.end(), list.first, list.last);
+    const int id = index.slots.id_of(current);
+    if (id <= maxId) visit(id);
+    const ChildList list = index.children.find(current);
+    if (list.first != list.last) stack.insert(stack.end(), list.first, list.last);
     if (!cycle_ruled_out && ++taken > entries + 1) {
-      int id_on_cycle;
-      if (find_child_cycle(index, node, id_on_cycle)) {
-        Rcpp::stop("subtree of node %d has a cycle through node %d", node, id_on_cycle);
+      const std::uint32_t on_cycle = find_child_cycle(index, start);
+      if (on_cycle != NodeSlots::none) {
+        Rcpp::stop("subtree of node %d has a cycle through node %d", node, index.slots.id_of(on_cycle));
       }
       cycle_ruled_out = true;
     }
@@ -125,9 +151,9 @@ void walk_subtree(const TreeHandle& handle, int node, int maxId, Visit visit) {
 
 Rcpp::IntegerVector rcpp_getDescendantsFast(SEXP tree, int node, int maxId) {
   const TreeHandle handle(tree);
-  std::vector<int> result;
+  WalkBuffer<int> result;
   walk_subtree(handle, node, maxId, [&](int id) { result.push_back(id); });
-  return Rcpp::wrap(result);
+  return Rcpp::IntegerVector(result.begin(), result.end());
 }
 
 Rcpp::IntegerVector rcpp_getNonDescendantsFast(SEXP tree, int node, int maxId) {
