@@ -11,5 +11,6 @@ R CMD build --no-manual --no-build-vignettes . >"$work/build.log" 2>&1 || { cat 
 tarball=$(ls dendrokit_*.tar.gz)
 mv "$tarball" "$work/"
 export _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false _R_CHECK_FORCE_SUGGESTS_=false
+export _R_CHECK_SYSTEM_CLOCK_=false
 (cd "$work" && R CMD check --as-cran --no-manual "$tarball") | tee "$work/check.log"
 grep -q "Status: OK\|Status: [0-9]* NOTE" "$work/check.log" || { echo "R CMD check found errors or warnings"; exit 1; }
