@@ -19,48 +19,34 @@ extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
   END_RCPP
 }
 
-extern "C" SEXP _dendrokit_rcpp_getDescendantsFast(SEXP treeSEXP, SEXP nodeSEXP, SEXP maxIdSEXP) {
+// The frame of the four queries: each takes the handle, passed on as it
+// came, and two ids, converted the second first.
+template <typename Result>
+SEXP call_query(Result (*query)(SEXP, int, int), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
   BEGIN_RCPP
   Rcpp::RObject result;
   Rcpp::RNGScope rngScope;
-  const int maxId = Rcpp::as<int>(maxIdSEXP);
-  const int node = Rcpp::as<int>(nodeSEXP);
-  result = rcpp_getDescendantsFast(treeSEXP, node, maxId);
+  const int second = Rcpp::as<int>(secondSEXP);
+  const int first = Rcpp::as<int>(firstSEXP);
+  result = Rcpp::wrap(query(treeSEXP, first, second));
   return result;
   END_RCPP
+}
+
+extern "C" SEXP _dendrokit_rcpp_getDescendantsFast(SEXP treeSEXP, SEXP nodeSEXP, SEXP maxIdSEXP) {
+  return call_query(rcpp_getDescendantsFast, treeSEXP, nodeSEXP, maxIdSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_getNonDescendantsFast(SEXP treeSEXP, SEXP nodeSEXP, SEXP maxIdSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const int maxId = Rcpp::as<int>(maxIdSEXP);
-  const int node = Rcpp::as<int>(nodeSEXP);
-  result = rcpp_getNonDescendantsFast(treeSEXP, node, maxId);
-  return result;
-  END_RCPP
+  return call_query(rcpp_getNonDescendantsFast, treeSEXP, nodeSEXP, maxIdSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_nodepathFast(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const int to = Rcpp::as<int>(toSEXP);
-  const int from = Rcpp::as<int>(fromSEXP);
-  result = rcpp_nodepathFast(treeSEXP, from, to);
-  return result;
-  END_RCPP
+  return call_query(rcpp_nodepathFast, treeSEXP, fromSEXP, toSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_getMRCA(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const int node2 = Rcpp::as<int>(node2SEXP);
-  const int node1 = Rcpp::as<int>(node1SEXP);
-  result = Rcpp::wrap(rcpp_getMRCA(treeSEXP, node1, node2));
-  return result;
-  END_RCPP
+  return call_query(rcpp_getMRCA, treeSEXP, node1SEXP, node2SEXP);
 }
 
 static const R_CallMethodDef callRoutines[] = {
