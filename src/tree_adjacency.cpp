@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
 
 // Definitions that C++14 asks for when the constants are bound to references.
 constexpr std::uint32_t NodeSlots::none;
@@ -61,10 +62,14 @@ boost::unordered_flat_set<const TreeAdjacency*>& live_indexes() {
 
 // R's warning may unwind instead of returning (under tryCatch() or
 // options(warn = 2)); going through unwindProtect turns that into a C++
-// exception, so the destructors of the build still run.
+// exception, so the destructors of the build still run. The message is
+// formatted before, outside the frames that an unwind skips, as
+// Rcpp::warning would format it.
 void warn_out_of_range(R_xlen_t position, R_xlen_t length) {
+  const std::string message =
+      tfm::format("subscript out of bounds (index %s >= vector size %s)", position, length);
   Rcpp::unwindProtect([&]() -> SEXP {
-    Rcpp::warning("subscript out of bounds (index %s >= vector size %s)", position, length);
+    Rf_warning("%s", message.c_str());
     return R_NilValue;
   });
 }

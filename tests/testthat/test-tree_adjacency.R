@@ -185,8 +185,10 @@ test_that("dense and hashed id storage answer every query alike", {
   }
   queries <- list(call_mrca, call_node_path, call_descendants)
   probe_ids <- c(-4:14, NA_integer_, .Machine$integer.max)
-  set.seed(20261216)
-  for (case in 1:300) {
+  withr::local_seed(20261216)
+  # Errors are slow under valgrind, and this test is mostly errors.
+  cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 30 else 300
+  for (case in seq_len(cases)) {
     rows <- sample(1:12, 1)
     edge <- matrix(sample(c(-2:10, NA), 2 * rows, replace = TRUE,
                           prob = c(rep(1, 13), 0.2)), ncol = 2)

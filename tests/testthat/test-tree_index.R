@@ -93,7 +93,7 @@ test_that("a phylo object without an edge matrix or tips is an R error", {
 
 test_that("an ape tree is indexed as ape numbers it", {
   skip_if_not_installed("ape")
-  set.seed(11)
+  withr::local_seed(11)
   phylo <- ape::rtree(40)
   tree <- tree_index(phylo)
   pairs <- subset(expand.grid(from = 1:40, to = c(3L, 17L, 40L)), from != to)
