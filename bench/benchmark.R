@@ -63,7 +63,9 @@ tree_plan <- function() {
 # ids 1..2n - 1 to the tree's own.
 make_tree <- function(step) {
   kind <- step$kind
-  n <- step$n
+  # Integer, so that every id and bound reaches the routines as an integer:
+  # a double would be coerced on each call, and that would be timed too.
+  n <- as.integer(step$n)
   name <- sprintf("%s %s", kind, format(n, big.mark = ",", scientific = FALSE))
   progress("generating ", name)
   if (kind == "caterpillar") {
