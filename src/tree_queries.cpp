@@ -136,7 +136,7 @@ void walk_subtree(const TreeHandle& handle, int node, int maxId, Visit visit) {
     const int id = index.slots.id_of(current);
     if (id <= maxId) visit(id);
     const ChildList list = index.children.find(current);
-    if (list.first != list.last) stack.insert(stack.end(), list.first, list.last);
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) stack.push_back(*child);
     if (!cycle_ruled_out && ++taken > entries + 1) {
       const std::uint32_t on_cycle = find_child_cycle(index, start);
       if (on_cycle != NodeSlots::none) {
