@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh
+# The suggested packages too: a check that misses one asks CRAN's package
+# database for it, which needs the network.
+bash tools/install-deps.sh r-cran-ape r-cran-withr
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 R CMD build --no-manual --no-build-vignettes . >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
