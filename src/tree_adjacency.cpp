@@ -36,6 +36,16 @@ void SlotValueMap::resize(std::size_t slots) {
   present.resize((slots + 63) / 64);
 }
 
+void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, const SlotValueMap& depth) {
+  const auto depth_of = [&](std::uint32_t slot) { return *depth.find(slot); };
+  const std::uint32_t up = targets[parent];
+  const std::uint32_t up_up = targets[up];
+  // Two links of equal length in a row make way for one of twice that
+  // length plus one; otherwise the new link is one step long.
+  const bool equal_lengths = depth_of(parent) - depth_of(up) == depth_of(up) - depth_of(up_up);
+  targets[child] = equal_lengths ? up_up : parent;
+}
+
 template <typename ParentSlotOfRow, typename ChildSlotOfRow>
 void ChildLists::fill(std::size_t slots, std::size_t rows, ParentSlotOfRow parent_slot_of_row,
                       ChildSlotOfRow child_slot_of_row) {
@@ -164,10 +174,17 @@ std::unique_ptr<TreeAdjacency> index_edge_rows(const EdgeColumns& edges, int roo
 // Breadth-first from the root; a depth is assigned when a child is queued,
 // once for every child list that names it, and the last assignment stays.
 // Only a cycle, a repeated row or a second parent can make the queue outgrow
-// the rows, so a cycle is looked for once, when that happens.
+// the rows, so a cycle is looked for once, when that happens. With one row
+// per child id, each slot is queued from its only parent, which is when it
+// gets its jump link.
 void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
   const std::uint32_t root_slot = index.slots.find(root);
   index.depth.get_or_insert(root_slot) = 0;
+  const bool single_parents = index.parent.size() == rows;
+  if (single_parents) {
+    index.jumps.reset(index.slots.size());
+    index.jumps.link_root(root_slot);
+  }
   std::vector<std::uint32_t> queue;
   queue.reserve(rows + 1);
   queue.push_back(root_slot);
@@ -178,6 +195,7 @@ void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
     for (const std::uint32_t* child = list.first; child != list.last; ++child) {
       const int child_depth = index.depth.get_or_insert(current) + 1;
       index.depth.get_or_insert(*child) = child_depth;
+      if (single_parents) index.jumps.link_child(*child, current, index.depth);
       queue.push_back(*child);
     }
     if (!cycle_ruled_out && queue.size() > rows + 1) {

@@ -123,11 +123,34 @@ private:
   std::vector<std::uint32_t> child_slots;
 };
 
+// Shortcuts up the tree for the slots reached from the root, kept only when
+// every id is the child of at most one row: then the parent and depth
+// entries of those slots, which nothing changes after the build, form one
+// tree, and the common-ancestor query can climb it in O(log depth) steps
+// instead of one step per level. Each slot links to an ancestor chosen, as
+// in Myers' skew-binary scheme, from its depth alone, so two slots of equal
+// depth link to ancestors of equal depth.
+class AncestorJumps {
+public:
+  bool covers(std::uint32_t slot) const { return slot < targets.size() && targets[slot] != NodeSlots::none; }
+  std::uint32_t target(std::uint32_t slot) const { return targets[slot]; }
+
+  // Room for `slots` slots, none covered; then the root, then each child
+  // after its parent.
+  void reset(std::size_t slots) { targets.assign(slots, NodeSlots::none); }
+  void link_root(std::uint32_t root) { targets[root] = root; }
+  void link_child(std::uint32_t child, std::uint32_t parent, const SlotValueMap& depth);
+
+private:
+  std::vector<std::uint32_t> targets;
+};
+
 struct TreeAdjacency {
   NodeSlots slots;
   ChildLists children;
   SlotValueMap parent;
   SlotValueMap depth;
+  AncestorJumps jumps;
 
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }

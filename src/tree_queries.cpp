@@ -3,13 +3,77 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Most paths are short and most subtrees small (half the nodes of a binary
+// tree are leaves), so climbs and walks collect ids on the machine stack
+// and move to the heap only when they outgrow it.
+template <typename T>
+using WalkBuffer = boost::container::small_vector<T, 64>;
+
+// For slots covered by the jump links, whose entries all exist.
+int depth_at(const TreeAdjacency& index, std::uint32_t slot) { return *index.depth.find(slot); }
+std::uint32_t parent_slot(const TreeAdjacency& index, std::uint32_t slot) {
+  return index.slots.find(*index.parent.find(slot));
+}
+
+// The common ancestor of two slots covered by the jump links. The deeper slot
+// climbs to the other's depth, taking its link whenever that does not go
+// above that depth; then both climb in step, taking their links whenever
+// these end at different slots, which means the common ancestor is still
+// above them (links from equal depths end at equal depths).
+std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slot1, std::uint32_t slot2) {
+  int depth1 = depth_at(index, slot1);
+  int depth2 = depth_at(index, slot2);
+  if (depth1 < depth2) {
+    std::swap(slot1, slot2);
+    std::swap(depth1, depth2);
+  }
+  while (depth1 > depth2) {
+    const std::uint32_t jump = index.jumps.target(slot1);
+    const int jump_depth = depth_at(index, jump);
+    if (jump_depth >= depth2) {
+      slot1 = jump;
+      depth1 = jump_depth;
+    } else {
+      slot1 = parent_slot(index, slot1);
+      --depth1;
+    }
+  }
+  while (slot1 != slot2) {
+    const std::uint32_t jump1 = index.jumps.target(slot1);
+    const std::uint32_t jump2 = index.jumps.target(slot2);
+    if (jump1 != jump2) {
+      slot1 = jump1;
+      slot2 = jump2;
+    } else {
+      slot1 = parent_slot(index, slot1);
+      slot2 = parent_slot(index, slot2);
+    }
+  }
+  return slot1;
+}
+
+}  // namespace
 
 int rcpp_getMRCA(SEXP tree, int node1, int node2) {
   const TreeHandle handle(tree);
   if (node1 == node2) return node1;
   TreeAdjacency& index = open_index(handle);
+  // From two covered slots the level-by-level climb below would stop at the
+  // common ancestor, having passed only ids with both entries and inserted
+  // nothing: the links reach the same ancestor in O(log depth) steps.
+  const std::uint32_t slot1 = index.slots.find(node1);
+  const std::uint32_t slot2 = index.slots.find(node2);
+  if (index.jumps.covers(slot1) && index.jumps.covers(slot2)) {
+    return index.slots.id_of(common_ancestor_slot(index, slot1, slot2));
+  }
+
   const int asked1 = node1;
   const int asked2 = node2;
 
@@ -46,26 +110,27 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   if (from_depth == nullptr) Rcpp::stop("Node 'from' (%d) not found in tree structure", from);
   if (to_depth == nullptr) Rcpp::stop("Node 'to' (%d) not found in tree structure", to);
 
-  // The walk runs twice. The first climb makes every lookup and raises every
-  // error, but only counts the steps of each side; the second climbs the
-  // same, now known, steps and writes the ids straight into the result, so
-  // that a path costs one allocation instead of three.
+  // Each side's ids from its end up to the meeting node, kept until the
+  // climb has made every lookup and raised every error; then they go into
+  // the result, the only allocation when both sides fit in the buffers.
+  WalkBuffer<int> from_side;
+  WalkBuffer<int> to_side;
   int from_id = from;
   int to_id = to;
-  std::size_t from_steps = 0;
-  std::size_t to_steps = 0;
-  for (int depth = *from_depth; depth > *to_depth; --depth, ++from_steps) {
+  for (int depth = *from_depth; depth > *to_depth; --depth) {
     const int* parent = index.find_parent(from_id);
     if (parent == nullptr) {
       Rcpp::stop("unexpected dev error 2541: Reached node with no parent while ascending 'from' (node %d)", from_id);
     }
+    from_side.push_back(from_id);
     from_id = *parent;
   }
-  for (int depth = *to_depth; depth > *from_depth; --depth, ++to_steps) {
+  for (int depth = *to_depth; depth > *from_depth; --depth) {
     const int* parent = index.find_parent(to_id);
     if (parent == nullptr) {
       Rcpp::stop("unexpected dev error 2542: Reached node with no parent while ascending 'to' (node %d)", to_id);
     }
+    to_side.push_back(to_id);
     to_id = *parent;
   }
 
@@ -79,37 +144,22 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
     if (from_parent == nullptr || to_parent == nullptr) {
       Rcpp::stop("unexpected dev error 2544: Reached root without convergence");
     }
+    from_side.push_back(from_id);
+    to_side.push_back(to_id);
     from_id = *from_parent;
     to_id = *to_parent;
-    ++from_steps;
-    ++to_steps;
   }
 
-  // `from` and its ancestors up to the meeting node, which is listed once;
-  // then the to side, written from its end: `to` last, its ancestors before.
-  Rcpp::IntegerVector path(Rcpp::no_init(from_steps + to_steps + 1));
-  int* const ids = path.begin();
-  int id = from;
-  for (std::size_t step = 0; step < from_steps; ++step) {
-    ids[step] = id;
-    id = *index.find_parent(id);
-  }
-  ids[from_steps] = id;
-  id = to;
-  for (std::size_t step = 0; step < to_steps; ++step) {
-    ids[from_steps + to_steps - step] = id;
-    id = *index.find_parent(id);
-  }
+  // The meeting node is listed once, between the two sides; the to side
+  // reversed, so that `to` comes last.
+  Rcpp::IntegerVector path(Rcpp::no_init(from_side.size() + to_side.size() + 1));
+  int* const meeting = std::copy(from_side.begin(), from_side.end(), path.begin());
+  *meeting = from_id;
+  std::reverse_copy(to_side.begin(), to_side.end(), meeting + 1);
   return path;
 }
 
 namespace {
-
-// Most subtrees are small (half the nodes of a binary tree are leaves), so
-// walk stacks and results start on the machine stack and move to the heap
-// only when they outgrow it.
-template <typename T>
-using WalkBuffer = boost::container::small_vector<T, 64>;
 
 // The subtree walk shared by the two descendant queries: depth-first from
 // `node`, children taken last row first, with no record of ids already taken,

@@ -114,6 +114,44 @@ test_that("a parent cycle outside the root's subtree fails the common ancestor q
   expect_identical(call_mrca(zero_as_child, 2L, 5L), 0L)
 })
 
+# In trees where no id is the child of two rows the common-ancestor query
+# climbs through shortcut links; two rows with one child, on ids that the
+# queries never touch, turn the shortcuts off and leave every answer as it
+# was. Random trees of up to a few hundred nodes, with chains long enough
+# for links of every length, must then answer every sequence of queries
+# alike, with the paths showing any entry the common-ancestor query inserted.
+test_that("shortcut climbs find the same common ancestors as level-by-level climbs", {
+  withr::local_seed(20261217)
+  random_tree <- function(size) {
+    labels <- sample(c(-3:300, NA), size)
+    # Each node hangs under the one before it or under a random earlier one.
+    parent_of <- vapply(seq_len(size)[-1], function(i) {
+      if (runif(1) < 0.6) i - 1L else sample.int(i - 1L, 1)
+    }, integer(1))
+    edge <- cbind(labels[parent_of], labels[-1])
+    list(edge = edge[sample.int(nrow(edge)), , drop = FALSE], labels = labels)
+  }
+  shared_child <- edge_rows(c(301, 303), c(302, 303))
+  for (case in 1:60) {
+    tree <- random_tree(sample(c(1:20, 100, 250), 1))
+    # The root is the top, or a node inside, or an id in no row.
+    root <- sample(c(tree$labels[1], sample(tree$labels, 1), 500L), 1)
+    edge <- if (runif(1) < 0.2) rbind(tree$edge, edge_rows(c(-10, -11), c(-11, -12))) else tree$edge
+    shortcuts <- call_build_tree(edge, root)
+    level_by_level <- call_build_tree(rbind(edge, shared_child), root)
+    probe_ids <- c(tree$labels, -12:-10, 0L, 500L, NA)
+    observed <- list()
+    expected <- list()
+    for (step in 1:40) {
+      query <- sample(list(call_mrca, call_node_path), 1)[[1]]
+      ids <- sample(probe_ids, 2, replace = TRUE)
+      observed[[step]] <- routine_outcome(query(shortcuts, ids[1], ids[2]))
+      expected[[step]] <- routine_outcome(query(level_by_level, ids[1], ids[2]))
+    }
+    expect_identical(observed, expected, info = paste("case", case))
+  }
+})
+
 test_that("handles are tested before equal ids are answered, addresses only when the index is read", {
   cleared <- reloaded_handle()
   foreign <- foreign_pointer()
