@@ -177,16 +177,26 @@ void walk_subtree(const TreeHandle& handle, int node, int maxId, Visit visit) {
     return;
   }
   const std::size_t entries = index.children.entry_total();
-  WalkBuffer<std::uint32_t> stack(1, start);
+  // The slots still to be taken, as a stack whose top is a local count: a
+  // container keeps its size in memory, where each push and pop would wait
+  // for the store of the one before.
+  WalkBuffer<std::uint32_t> pending(WalkBuffer<std::uint32_t>::static_capacity, boost::container::default_init);
+  std::uint32_t* waiting = pending.data();
+  std::size_t waiting_count = 0;
+  waiting[waiting_count++] = start;
   std::size_t taken = 0;
   bool cycle_ruled_out = false;
-  while (!stack.empty()) {
-    const std::uint32_t current = stack.back();
-    stack.pop_back();
+  while (waiting_count > 0) {
+    const std::uint32_t current = waiting[--waiting_count];
     const int id = index.slots.id_of(current);
     if (id <= maxId) visit(id);
     const ChildList list = index.children.find(current);
-    for (const std::uint32_t* child = list.first; child != list.last; ++child) stack.push_back(*child);
+    const std::size_t needed = waiting_count + static_cast<std::size_t>(list.last - list.first);
+    if (needed > pending.size()) {
+      pending.resize(std::max(2 * pending.size(), needed), boost::container::default_init);
+      waiting = pending.data();
+    }
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) waiting[waiting_count++] = *child;
     if (!cycle_ruled_out && ++taken > entries + 1) {
       const std::uint32_t on_cycle = find_child_cycle(index, start);
       if (on_cycle != NodeSlots::none) {

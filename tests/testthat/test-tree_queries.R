@@ -251,6 +251,12 @@ test_that("walks over a chain of a million nodes need no deep machine stack", {
   expect_identical(call_descendants(chain, 1L, n), seq_len(n))
   expect_identical(call_non_descendants(chain, 2L, n), 1L)
 
+  # With a leaf beside each link, listed first and so taken last, every leaf
+  # waits until the end of the chain: hundreds of children pending at once.
+  k <- 300L
+  comb <- call_build_tree(rbind(cbind(1:k, 1000L + 1:k), chain_edges(k + 1L))[order(rep(1:k, 2)), ], 1L)
+  expect_identical(call_descendants(comb, 1L, 2000L), c(1:(k + 1L), (1000L + k):1001L))
+
   # Closed into one ring; with the root elsewhere the build does not walk it.
   ring <- call_build_tree(rbind(chain_edges(n), c(n, 1L)), 0L)
   expect_match(
