@@ -36,14 +36,21 @@ void SlotValueMap::resize(std::size_t slots) {
   present.resize((slots + 63) / 64);
 }
 
-void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, const SlotValueMap& depth) {
-  const auto depth_of = [&](std::uint32_t slot) { return *depth.find(slot); };
-  const std::uint32_t up = targets[parent];
-  const std::uint32_t up_up = targets[up];
+void AncestorJumps::reset(std::size_t slots) {
+  targets.assign(slots, NodeSlots::none);
+  target_depths.assign(1, 0);
+}
+
+void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, int child_depth) {
   // Two links of equal length in a row make way for one of twice that
   // length plus one; otherwise the new link is one step long.
-  const bool equal_lengths = depth_of(parent) - depth_of(up) == depth_of(up) - depth_of(up_up);
-  targets[child] = equal_lengths ? up_up : parent;
+  while (target_depths.size() <= static_cast<std::size_t>(child_depth)) {
+    const int up = static_cast<int>(target_depths.size()) - 1;
+    const int up_target = target_depths[up];
+    const bool equal_lengths = up - up_target == up_target - target_depths[up_target];
+    target_depths.push_back(equal_lengths ? target_depths[up_target] : up);
+  }
+  targets[child] = target_depths[child_depth] == child_depth - 1 ? parent : targets[targets[parent]];
 }
 
 template <typename ParentSlotOfRow, typename ChildSlotOfRow>
@@ -195,7 +202,7 @@ void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
     for (const std::uint32_t* child = list.first; child != list.last; ++child) {
       const int child_depth = index.depth.get_or_insert(current) + 1;
       index.depth.get_or_insert(*child) = child_depth;
-      if (single_parents) index.jumps.link_child(*child, current, index.depth);
+      if (single_parents) index.jumps.link_child(*child, current, child_depth);
       queue.push_back(*child);
     }
     if (!cycle_ruled_out && queue.size() > rows + 1) {

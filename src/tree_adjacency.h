@@ -128,21 +128,25 @@ private:
 // entries of those slots, which nothing changes after the build, form one
 // tree, and the common-ancestor query can climb it in O(log depth) steps
 // instead of one step per level. Each slot links to an ancestor chosen, as
-// in Myers' skew-binary scheme, from its depth alone, so two slots of equal
-// depth link to ancestors of equal depth.
+// in Myers' skew-binary scheme, from its depth alone: two slots of equal
+// depth link to ancestors of equal depth, and that depth comes from a small
+// table instead of another load from the slot's own entries.
 class AncestorJumps {
 public:
   bool covers(std::uint32_t slot) const { return slot < targets.size() && targets[slot] != NodeSlots::none; }
   std::uint32_t target(std::uint32_t slot) const { return targets[slot]; }
+  // The depth of the target of a covered slot at `depth`.
+  int target_depth(int depth) const { return target_depths[depth]; }
 
   // Room for `slots` slots, none covered; then the root, then each child
   // after its parent.
-  void reset(std::size_t slots) { targets.assign(slots, NodeSlots::none); }
+  void reset(std::size_t slots);
   void link_root(std::uint32_t root) { targets[root] = root; }
-  void link_child(std::uint32_t child, std::uint32_t parent, const SlotValueMap& depth);
+  void link_child(std::uint32_t child, std::uint32_t parent, int child_depth);
 
 private:
   std::vector<std::uint32_t> targets;
+  std::vector<int> target_depths;
 };
 
 struct TreeAdjacency {

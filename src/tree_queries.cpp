@@ -35,10 +35,9 @@ std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slo
     std::swap(depth1, depth2);
   }
   while (depth1 > depth2) {
-    const std::uint32_t jump = index.jumps.target(slot1);
-    const int jump_depth = depth_at(index, jump);
+    const int jump_depth = index.jumps.target_depth(depth1);
     if (jump_depth >= depth2) {
-      slot1 = jump;
+      slot1 = index.jumps.target(slot1);
       depth1 = jump_depth;
     } else {
       slot1 = parent_slot(index, slot1);
