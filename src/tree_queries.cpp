@@ -114,24 +114,22 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   // the result, the only allocation when both sides fit in the buffers.
   WalkBuffer<int> from_side;
   WalkBuffer<int> to_side;
+  // The deeper side climbs to the other's depth; depths are never negative,
+  // so their difference does not overflow.
+  const auto climb = [&](int& id, WalkBuffer<int>& side, int steps, const char* no_parent_message) {
+    for (; steps > 0; --steps) {
+      const int* parent = index.find_parent(id);
+      if (parent == nullptr) Rcpp::stop(no_parent_message, id);
+      side.push_back(id);
+      id = *parent;
+    }
+  };
   int from_id = from;
   int to_id = to;
-  for (int depth = *from_depth; depth > *to_depth; --depth) {
-    const int* parent = index.find_parent(from_id);
-    if (parent == nullptr) {
-      Rcpp::stop("unexpected dev error 2541: Reached node with no parent while ascending 'from' (node %d)", from_id);
-    }
-    from_side.push_back(from_id);
-    from_id = *parent;
-  }
-  for (int depth = *to_depth; depth > *from_depth; --depth) {
-    const int* parent = index.find_parent(to_id);
-    if (parent == nullptr) {
-      Rcpp::stop("unexpected dev error 2542: Reached node with no parent while ascending 'to' (node %d)", to_id);
-    }
-    to_side.push_back(to_id);
-    to_id = *parent;
-  }
+  climb(from_id, from_side, *from_depth - *to_depth,
+        "unexpected dev error 2541: Reached node with no parent while ascending 'from' (node %d)");
+  climb(to_id, to_side, *to_depth - *from_depth,
+        "unexpected dev error 2542: Reached node with no parent while ascending 'to' (node %d)");
 
   // Counted in 64 bits: the entry count plus 5 must not wrap.
   const long long step_bound = static_cast<long long>(index.depth.size()) + 5;
