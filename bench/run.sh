@@ -37,7 +37,7 @@ if ! Rscript -e 'quit(status = !requireNamespace("castor", quietly = TRUE))' 2>/
   bash tools/install-deps.sh r-cran-rspectra r-cran-jsonlite >&2 || true
   # Without a lock directory, a build cut short leaves nothing that blocks
   # the next try. Stopping timeout stops the whole build with it.
-  timeout "$castor_build_limit" Rscript -e 'install.packages("castor", repos = "https://cloud.r-project.org",
+  timeout "$castor_build_limit" Rscript -e 'install.packages("castor",
     quiet = TRUE, INSTALL_opts = "--no-lock")' >"$work/castor.log" 2>&1 &
   castor_pid=$!
 fi

@@ -5,8 +5,10 @@
 // compiler's order of evaluating function arguments.
 #include <R_ext/Rdynload.h>
 
-#include "tree_adjacency.h"
+#include "tree_handle.h"
 #include "tree_queries.h"
+
+using namespace dendrokit;
 
 extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
   BEGIN_RCPP

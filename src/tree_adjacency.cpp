@@ -1,11 +1,12 @@
 #include "tree_adjacency.h"
 
-#include <boost/unordered/unordered_flat_set.hpp>
+#include "errors.h"
+#include "interrupts.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
-#include <string>
+
+namespace dendrokit {
 
 // Definitions that C++14 asks for when the constants are bound to references.
 constexpr std::uint32_t NodeSlots::none;
@@ -71,71 +72,14 @@ void ChildLists::fill(std::size_t slots, std::size_t rows, ParentSlotOfRow paren
 
 namespace {
 
-// Asked at every query, so a flat set: one probe, no division.
-boost::unordered_flat_set<const TreeAdjacency*>& live_indexes() {
-  static boost::unordered_flat_set<const TreeAdjacency*> indexes;
-  return indexes;
-}
-
-// R's warning may unwind instead of returning (under tryCatch() or
-// options(warn = 2)); going through unwindProtect turns that into a C++
-// exception, so the destructors of the build still run. The message is
-// formatted before, outside the frames that an unwind skips, as
-// Rcpp::warning would format it.
-void warn_out_of_range(R_xlen_t position, R_xlen_t length) {
-  const std::string message =
-      tfm::format("subscript out of bounds (index %s >= vector size %s)", position, length);
-  Rcpp::unwindProtect([&]() -> SEXP {
-    Rf_warning("%s", message.c_str());
-    return R_NilValue;
-  });
-}
-
-// The parent and child columns of an edge matrix. A matrix with fewer than
-// two columns lacks some of their elements: each one draws a warning, in the
-// order of reading (row by row, parent before child), and reads as NA.
-class EdgeColumns {
-public:
-  explicit EdgeColumns(const Rcpp::IntegerMatrix& edge) : rows(edge.nrow()) {
-    const R_xlen_t length = edge.size();
-    if (length >= 2 * static_cast<R_xlen_t>(rows)) {
-      parents = edge.begin();
-      children = parents + rows;
-      return;
-    }
-    stand_ins.resize(2 * rows);
-    const auto read = [&](R_xlen_t position) {
-      if (position < length) return edge[position];
-      warn_out_of_range(position, length);
-      return NA_INTEGER;
-    };
-    for (std::size_t row = 0; row < rows; ++row) {
-      stand_ins[row] = read(row);
-      stand_ins[rows + row] = read(rows + row);
-    }
-    parents = stand_ins.data();
-    children = parents + rows;
-  }
-
-  const std::size_t rows;
-  const int* parents;
-  const int* children;
-
-private:
-  std::vector<int> stand_ins;
-};
-
 // Ids whose span is at most about twice the row count are stored by offset:
 // a dense slot then costs no more than a hashed node.
 bool fits_dense_range(long long span, std::size_t rows) {
   return span <= 2 * static_cast<long long>(rows) + 64;
 }
 
-std::unique_ptr<TreeAdjacency> index_edge_rows(const EdgeColumns& edges, int root) {
+std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* children, std::size_t rows, int root) {
   std::unique_ptr<TreeAdjacency> index(new TreeAdjacency());
-  const std::size_t rows = edges.rows;
-  const int* parents = edges.parents;
-  const int* children = edges.children;
 
   long long span = 0;
   int lowest = 0;
@@ -207,43 +151,13 @@ void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
     }
     if (!cycle_ruled_out && queue.size() > rows + 1) {
       const std::uint32_t on_cycle = find_child_cycle(index, root_slot);
-      if (on_cycle != NodeSlots::none) {
-        Rcpp::stop("edge matrix has a cycle through node %d, reachable from root %d", index.slots.id_of(on_cycle),
-                   root);
-      }
+      if (on_cycle != NodeSlots::none) stop_edge_cycle(index.slots.id_of(on_cycle), root);
       cycle_ruled_out = true;
     }
   }
 }
 
-// Queries tend to come in runs on one index: the one opened last is known to
-// be live until its finalizer runs, which forgets it here too.
-const TreeAdjacency* last_opened = nullptr;
-
-SEXP make_handle(std::unique_ptr<TreeAdjacency> index) {
-  live_indexes().insert(index.get());
-  TreeHandle handle(index.release(), true);
-  return handle;
-}
-
 }  // namespace
-
-void forget_and_delete(TreeAdjacency* index) {
-  live_indexes().erase(index);
-  if (last_opened == index) last_opened = nullptr;
-  delete index;
-}
-
-TreeAdjacency& open_index(const TreeHandle& handle) {
-  TreeAdjacency* index = handle.checked_get();
-  if (index != last_opened) {
-    if (live_indexes().count(index) == 0) {
-      Rcpp::stop("external pointer is not a tree index made by dendrokit");
-    }
-    last_opened = index;
-  }
-  return *index;
-}
 
 std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start) {
   enum : std::uint8_t { unseen, on_path, finished };
@@ -274,9 +188,11 @@ std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start) 
   return NodeSlots::none;
 }
 
-SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
-  const EdgeColumns edges(edge);
-  std::unique_ptr<TreeAdjacency> index = index_edge_rows(edges, root);
-  assign_depths(*index, root, edges.rows);
-  return make_handle(std::move(index));
+std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
+                                                    int root) {
+  std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root);
+  assign_depths(*index, root, rows);
+  return index;
 }
+
+}  // namespace dendrokit

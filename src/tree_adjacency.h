@@ -1,13 +1,15 @@
 #ifndef DENDROKIT_TREE_ADJACENCY_H
 #define DENDROKIT_TREE_ADJACENCY_H
 
-#include <Rcpp.h>
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace dendrokit {
 
 // Every id that has an entry in any of the three maps owns one slot, and the
 // maps are columns indexed by slot, so that a node is resolved once for all
@@ -164,23 +166,15 @@ struct TreeAdjacency {
   int& depth_of(int id) { return depth.get_or_insert(slots.find_or_add(id)); }
 };
 
-// Deletes an index and forgets it as live; the handle's finalizer.
-void forget_and_delete(TreeAdjacency* index);
-
-// External pointers that own a TreeAdjacency; the finalizer runs at garbage
-// collection only, not when R exits.
-typedef Rcpp::XPtr<TreeAdjacency, Rcpp::PreserveStorage, forget_and_delete, false> TreeHandle;
-
-// The address test: a cleared handle and an external pointer that some other
-// code made are both refused. A query makes it at its first access to the
-// index; the handle is held for the whole call, so its address cannot change
-// after that.
-TreeAdjacency& open_index(const TreeHandle& handle);
+// Builds the index of `rows` edge rows whose parent and child ids stand in
+// `parents` and `children`, with its depths taken from `root`.
+std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
+                                                    int root);
 
 // The slot of an id on a cycle of child lists reachable from `start`, or
 // NodeSlots::none.
 std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start);
 
-SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
+}  // namespace dendrokit
 
 #endif

@@ -19,5 +19,5 @@ fi
 # The flat hash maps came with Boost 1.81; Debian's BH is older.
 Rscript -e '
   if (!requireNamespace("BH", quietly = TRUE) || packageVersion("BH") < "1.81.0") {
-    install.packages("BH", repos = "https://cloud.r-project.org", quiet = TRUE)
+    install.packages("BH", quiet = TRUE)
   }'

@@ -1,0 +1,47 @@
+#include "errors.h"
+
+#include <Rcpp.h>
+
+#include <stdexcept>
+
+namespace dendrokit {
+
+void stop_from_not_found(int from) { Rcpp::stop("Node 'from' (%d) not found in tree structure", from); }
+
+void stop_to_not_found(int to) { Rcpp::stop("Node 'to' (%d) not found in tree structure", to); }
+
+void stop_no_parent_ascending_from(int id) {
+  Rcpp::stop("unexpected dev error 2541: Reached node with no parent while ascending 'from' (node %d)", id);
+}
+
+void stop_no_parent_ascending_to(int id) {
+  Rcpp::stop("unexpected dev error 2542: Reached node with no parent while ascending 'to' (node %d)", id);
+}
+
+void stop_nodepath_not_converging() { Rcpp::stop("unexpected dev error 2543: nodepath failed to converge"); }
+
+void stop_root_without_convergence() { Rcpp::stop("unexpected dev error 2544: Reached root without convergence"); }
+
+void stop_negative_reservation() { throw std::length_error("vector::reserve"); }
+
+void stop_not_a_tree_index() { Rcpp::stop("external pointer is not a tree index made by dendrokit"); }
+
+void stop_edge_cycle(int on_cycle, int root) {
+  Rcpp::stop("edge matrix has a cycle through node %d, reachable from root %d", on_cycle, root);
+}
+
+void stop_parent_cycle(int node1, int node2) {
+  Rcpp::stop("nodes %d and %d have no common ancestor: their parent links form a cycle", node1, node2);
+}
+
+void stop_subtree_cycle(int node, int on_cycle) {
+  Rcpp::stop("subtree of node %d has a cycle through node %d", node, on_cycle);
+}
+
+void stop_subtree_too_large(int node, double visits, int repeated) {
+  Rcpp::stop("the subtree walk from node %d would take %.0f ids, more than a vector can hold: node %d is reached "
+             "through more than one edge row",
+             node, visits, repeated);
+}
+
+}  // namespace dendrokit

@@ -1,0 +1,33 @@
+#ifndef DENDROKIT_ERRORS_H
+#define DENDROKIT_ERRORS_H
+
+// Every failure the package raises itself, one function each, so that the
+// messages that callers match on live in one place and the hot loops only
+// hold a call. Each throws an exception that the call routine's frame turns
+// into an R error; none returns.
+namespace dendrokit {
+
+// Messages of the node-path query, matched on by callers.
+[[noreturn]] void stop_from_not_found(int from);
+[[noreturn]] void stop_to_not_found(int to);
+[[noreturn]] void stop_no_parent_ascending_from(int id);
+[[noreturn]] void stop_no_parent_ascending_to(int id);
+[[noreturn]] void stop_nodepath_not_converging();
+[[noreturn]] void stop_root_without_convergence();
+
+// The non-descendant query's failed reservation, a std::length_error.
+[[noreturn]] void stop_negative_reservation();
+
+// Handles that cannot be opened.
+[[noreturn]] void stop_not_a_tree_index();
+
+// Inputs that would make a walk or a climb run without end, or beyond any
+// result R could hold.
+[[noreturn]] void stop_edge_cycle(int on_cycle, int root);
+[[noreturn]] void stop_parent_cycle(int node1, int node2);
+[[noreturn]] void stop_subtree_cycle(int node, int on_cycle);
+[[noreturn]] void stop_subtree_too_large(int node, double visits, int repeated);
+
+}  // namespace dendrokit
+
+#endif
