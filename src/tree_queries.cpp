@@ -1,6 +1,7 @@
 #include "tree_queries.h"
 
 #include "errors.h"
+#include "jump_climbs.h"
 #include "subtree_walk.h"
 
 #include <algorithm>
@@ -9,51 +10,6 @@
 
 namespace dendrokit {
 
-namespace {
-
-// For slots covered by the jump links, whose entries all exist.
-int depth_at(const TreeAdjacency& index, std::uint32_t slot) { return *index.depth.find(slot); }
-std::uint32_t parent_slot(const TreeAdjacency& index, std::uint32_t slot) {
-  return index.slots.find(*index.parent.find(slot));
-}
-
-// The common ancestor of two slots covered by the jump links. The deeper slot
-// climbs to the other's depth, taking its link whenever that does not go
-// above that depth; then both climb in step, taking their links whenever
-// these end at different slots, which means the common ancestor is still
-// above them (links from equal depths end at equal depths).
-std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slot1, std::uint32_t slot2) {
-  int depth1 = depth_at(index, slot1);
-  int depth2 = depth_at(index, slot2);
-  if (depth1 < depth2) {
-    std::swap(slot1, slot2);
-    std::swap(depth1, depth2);
-  }
-  while (depth1 > depth2) {
-    const int jump_depth = index.jumps.target_depth(depth1);
-    if (jump_depth >= depth2) {
-      slot1 = index.jumps.target(slot1);
-      depth1 = jump_depth;
-    } else {
-      slot1 = parent_slot(index, slot1);
-      --depth1;
-    }
-  }
-  while (slot1 != slot2) {
-    const std::uint32_t jump1 = index.jumps.target(slot1);
-    const std::uint32_t jump2 = index.jumps.target(slot2);
-    if (jump1 != jump2) {
-      slot1 = jump1;
-      slot2 = jump2;
-    } else {
-      slot1 = parent_slot(index, slot1);
-      slot2 = parent_slot(index, slot2);
-    }
-  }
-  return slot1;
-}
-
-}  // namespace
 
 int common_ancestor(const TreeHandle& handle, int node1, int node2, InterruptCountdown& work) {
   if (node1 == node2) return node1;
