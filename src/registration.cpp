@@ -5,6 +5,7 @@
 // compiler's order of evaluating function arguments.
 #include <R_ext/Rdynload.h>
 
+#include "batch_queries.h"
 #include "tree_handle.h"
 #include "tree_queries.h"
 
@@ -51,12 +52,59 @@ extern "C" SEXP _dendrokit_rcpp_getMRCA(SEXP treeSEXP, SEXP node1SEXP, SEXP node
   return call_query(rcpp_getMRCA, treeSEXP, node1SEXP, node2SEXP);
 }
 
+// The frame of the batch routines: no random-number scope, since none draws
+// random numbers. With no pair (or no node) the call answers an empty
+// result and converts nothing, as a loop of no iterations would; otherwise
+// it converts the second argument, then the first, and passes the handle
+// on as it came.
+template <typename Second>
+Second batch_argument(SEXP value);
+template <>
+IdVector batch_argument<IdVector>(SEXP value) {
+  return IdVector(value);
+}
+template <>
+int batch_argument<int>(SEXP value) {
+  return Rcpp::as<int>(value);
+}
+
+template <typename Second, typename Query>
+SEXP call_batch(Query query, SEXPTYPE result_type, bool no_pairs, SEXP treeSEXP, SEXP firstSEXP,
+                SEXP secondSEXP) {
+  BEGIN_RCPP
+  if (no_pairs) return Rf_allocVector(result_type, 0);
+  const Second second = batch_argument<Second>(secondSEXP);
+  const IdVector first(firstSEXP);
+  return query(treeSEXP, first, second);
+  END_RCPP
+}
+
+bool has_no_pairs(SEXP first, SEXP second) { return Rf_xlength(first) == 0 || Rf_xlength(second) == 0; }
+
+extern "C" SEXP _dendrokit_mrca_pairs(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
+  return call_batch<IdVector>(mrca_pairs, INTSXP, has_no_pairs(node1SEXP, node2SEXP), treeSEXP, node1SEXP,
+                              node2SEXP);
+}
+
+extern "C" SEXP _dendrokit_nodepath_pairs(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
+  return call_batch<IdVector>(nodepath_pairs, VECSXP, has_no_pairs(fromSEXP, toSEXP), treeSEXP, fromSEXP,
+                              toSEXP);
+}
+
+extern "C" SEXP _dendrokit_descendants_of_nodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
+  return call_batch<int>(descendants_of_nodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP,
+                         maxIdSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
     {"_dendrokit_rcpp_getNonDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getNonDescendantsFast, 3},
     {"_dendrokit_rcpp_nodepathFast", (DL_FUNC)&_dendrokit_rcpp_nodepathFast, 3},
     {"_dendrokit_rcpp_getMRCA", (DL_FUNC)&_dendrokit_rcpp_getMRCA, 3},
+    {"_dendrokit_mrca_pairs", (DL_FUNC)&_dendrokit_mrca_pairs, 3},
+    {"_dendrokit_nodepath_pairs", (DL_FUNC)&_dendrokit_nodepath_pairs, 3},
+    {"_dendrokit_descendants_of_nodes", (DL_FUNC)&_dendrokit_descendants_of_nodes, 3},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {

@@ -109,24 +109,33 @@ void find_node_path(const TreeAdjacency& index, int from, int to, NodePath& path
   path.meeting = from_id;
 }
 
+Rcpp::IntegerVector node_path_vector(const TreeAdjacency& index, int from, int to, NodePath& scratch,
+                                     InterruptCountdown& work) {
+  find_node_path(index, from, to, scratch, work);
+  Rcpp::IntegerVector result(Rcpp::no_init(scratch.size()));
+  scratch.write(result.begin());
+  return result;
+}
+
 Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   const TreeHandle handle(tree);
   const TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
-  NodePath path;
-  find_node_path(index, from, to, path, work);
-  Rcpp::IntegerVector result(Rcpp::no_init(path.size()));
-  path.write(result.begin());
-  return result;
+  NodePath scratch;
+  return node_path_vector(index, from, to, scratch, work);
+}
+
+Rcpp::IntegerVector descendants_vector(const TreeAdjacency& index, int node, int maxId, InterruptCountdown& work) {
+  WalkBuffer<int> result;
+  walk_subtree(index, node, maxId, [&](int id) { result.push_back(id); }, work);
+  return Rcpp::IntegerVector(result.begin(), result.end());
 }
 
 Rcpp::IntegerVector rcpp_getDescendantsFast(SEXP tree, int node, int maxId) {
   const TreeHandle handle(tree);
   const TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
-  WalkBuffer<int> result;
-  walk_subtree(index, node, maxId, [&](int id) { result.push_back(id); }, work);
-  return Rcpp::IntegerVector(result.begin(), result.end());
+  return descendants_vector(index, node, maxId, work);
 }
 
 Rcpp::IntegerVector rcpp_getNonDescendantsFast(SEXP tree, int node, int maxId) {

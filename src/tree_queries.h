@@ -60,6 +60,13 @@ struct NodePath {
 // Fills `path` (emptied first) with the path from `from` to `to`.
 void find_node_path(const TreeAdjacency& index, int from, int to, NodePath& path, InterruptCountdown& work);
 
+// The path as a new R vector; `scratch` is reused from call to call.
+Rcpp::IntegerVector node_path_vector(const TreeAdjacency& index, int from, int to, NodePath& scratch,
+                                     InterruptCountdown& work);
+
+// The subtree walk's ids not above `maxId`, as a new R vector.
+Rcpp::IntegerVector descendants_vector(const TreeAdjacency& index, int node, int maxId, InterruptCountdown& work);
+
 int rcpp_getMRCA(SEXP tree, int node1, int node2);
 Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to);
 Rcpp::IntegerVector rcpp_getDescendantsFast(SEXP tree, int node, int maxId);

@@ -1,0 +1,55 @@
+#ifndef DENDROKIT_BATCH_QUERIES_H
+#define DENDROKIT_BATCH_QUERIES_H
+
+// Many pairwise queries in one call. Each batch answers exactly as a loop of
+// the pairwise routine over its pairs would, in order: the same answers,
+// the same entries inserted by common ancestors, and at the first failing
+// pair the same error, after the pairs before it have had their effects.
+//
+// Pairs: two id vectors are recycled to the longer length, the shorter
+// from its start again; with an empty vector there are no pairs, and the
+// call returns an empty result without looking at anything else, as a loop
+// of no iterations would.
+//
+// Checks, in order: the ids are converted (the last vector first); then,
+// only if there is a pair (or node), the handle's type test; then, per pair,
+// what the pairwise query checks. Long batches check for interrupts between
+// and inside pairs; an interrupt unwinds the native frames and leaves the
+// index as the pairs done so far left it.
+#include <Rcpp.h>
+
+namespace dendrokit {
+
+// Node ids as the batch routines take them: an integer vector is used in
+// place; a logical, double, complex or raw vector is coerced as a single id
+// is, by R's coercion to integer (which warns once for the whole vector
+// where values fall outside the integer range); any other type fails as a
+// single id of that type does.
+class IdVector {
+public:
+  explicit IdVector(SEXP ids);
+
+  R_xlen_t size() const { return length; }
+  int operator[](R_xlen_t i) const { return values[i]; }
+
+private:
+  Rcpp::RObject held;
+  const int* values;
+  R_xlen_t length;
+};
+
+// mrca_pairs: the common ancestor of each pair, as an integer vector.
+// Reads and inserts what each pairwise common ancestor does.
+SEXP mrca_pairs(SEXP tree, const IdVector& node1, const IdVector& node2);
+
+// nodepath_pairs: the node path of each pair, as a list of integer vectors.
+// Reads only.
+SEXP nodepath_pairs(SEXP tree, const IdVector& from, const IdVector& to);
+
+// descendants_of_nodes: the descendants of each node not above `maxId`, as
+// a list of integer vectors. Reads only `children`.
+SEXP descendants_of_nodes(SEXP tree, const IdVector& nodes, int maxId);
+
+}  // namespace dendrokit
+
+#endif
