@@ -1,6 +1,7 @@
 #include "batch_queries.h"
 
 #include "interrupts.h"
+#include "ranked_tree.h"
 #include "tree_handle.h"
 #include "tree_queries.h"
 
@@ -51,6 +52,17 @@ private:
   R_xlen_t second_at = 0;
 };
 
+// The ranked tree of an index, made the first time a batch is large enough
+// to repay the walk over the tree that makes them (about as long as a few
+// hundred lookups per node would take with the level-by-level climbs), and
+// kept for every later batch.
+const RankedTree* ranked_tree_for(TreeAdjacency& index, R_xlen_t queries, InterruptCountdown& work) {
+  if (!index.ranked_tree && static_cast<std::size_t>(queries) * 256 >= index.slots.size()) {
+    index.ranked_tree = std::make_shared<const RankedTree>(index, work);
+  }
+  return index.ranked_tree.get();
+}
+
 }  // namespace
 
 IdVector::IdVector(SEXP ids) : held(coerce_to_integer(ids)), values(INTEGER(held)), length(Rf_xlength(held)) {}
@@ -62,8 +74,27 @@ SEXP mrca_pairs(SEXP tree, const IdVector& node1, const IdVector& node2) {
   const TreeHandle handle(tree);
   InterruptCountdown work;
   int* out = result.begin();
+  // Opened at the first pair of distinct ids, where the pairwise query
+  // makes its address test.
+  const TreeAdjacency* index = nullptr;
+  const RankedTree* ranked = nullptr;
   for (R_xlen_t i = 0; i < pairs.size(); ++i, pairs.advance()) {
-    out[i] = common_ancestor(handle, pairs.first_id(), pairs.second_id(), work);
+    const int node1 = pairs.first_id();
+    const int node2 = pairs.second_id();
+    if (node1 != node2 && index == nullptr) {
+      TreeAdjacency& opened = open_index(handle);
+      ranked = ranked_tree_for(opened, pairs.size(), work);
+      index = &opened;
+    }
+    if (ranked != nullptr) {
+      const std::uint32_t slot1 = index->slots.find(node1);
+      const std::uint32_t slot2 = index->slots.find(node2);
+      if (ranked->covers(slot1) && ranked->covers(slot2)) {
+        out[i] = ranked->id_at(ranked->common_ancestor(ranked->rank(slot1), ranked->rank(slot2)));
+        continue;
+      }
+    }
+    out[i] = common_ancestor(handle, node1, node2, work);
     work.step();
   }
   return result;
@@ -74,11 +105,29 @@ SEXP nodepath_pairs(SEXP tree, const IdVector& from, const IdVector& to) {
   Rcpp::List result(pairs.size());
   if (pairs.size() == 0) return result;
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
+  const RankedTree* ranked = ranked_tree_for(index, pairs.size(), work);
   NodePath scratch;
   for (R_xlen_t i = 0; i < pairs.size(); ++i, pairs.advance()) {
-    SET_VECTOR_ELT(result, i, node_path_vector(index, pairs.first_id(), pairs.second_id(), scratch, work));
+    const int from = pairs.first_id();
+    const int to = pairs.second_id();
+    if (ranked != nullptr) {
+      const std::uint32_t from_slot = index.slots.find(from);
+      const std::uint32_t to_slot = index.slots.find(to);
+      if (ranked->covers(from_slot) && ranked->covers(to_slot)) {
+        const std::uint32_t from_rank = ranked->rank(from_slot);
+        const std::uint32_t to_rank = ranked->rank(to_slot);
+        const std::uint32_t meeting = ranked->common_ancestor(from_rank, to_rank);
+        const std::size_t size = ranked->path_size(from_rank, to_rank, meeting);
+        SEXP path = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(size));
+        SET_VECTOR_ELT(result, i, path);
+        ranked->write_path(from_rank, to_rank, meeting, INTEGER(path));
+        work.add(size);
+        continue;
+      }
+    }
+    SET_VECTOR_ELT(result, i, node_path_vector(index, from, to, scratch, work));
     work.step();
   }
   return result;

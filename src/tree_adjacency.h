@@ -151,12 +151,17 @@ private:
   std::vector<int> target_depths;
 };
 
+class RankedTree;
+
 struct TreeAdjacency {
   NodeSlots slots;
   ChildLists children;
   SlotValueMap parent;
   SlotValueMap depth;
   AncestorJumps jumps;
+  // Made by the batch routines when first worth it; shared_ptr, so that the
+  // index can be destroyed where RankedTree is an incomplete type.
+  std::shared_ptr<const RankedTree> ranked_tree;
 
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }
