@@ -73,4 +73,8 @@ void stop_edge_length_count(double lengths, double rows) {
   Rcpp::stop("%.0f edge lengths for %.0f edge rows: expected one per row", lengths, rows);
 }
 
+void stop_edge_columns(int columns) {
+  Rcpp::stop("the edge matrix has %d column(s): expected a parent and a child column", columns);
+}
+
 }  // namespace dendrokit

@@ -49,6 +49,7 @@ public:
 // Edge lengths that do not match the edge rows: a fault of the caller, not
 // of the ids.
 [[noreturn]] void stop_edge_length_count(double lengths, double rows);
+[[noreturn]] void stop_edge_columns(int columns);
 
 }  // namespace dendrokit
 

@@ -75,6 +75,22 @@ void for_each_path(const TreeAdjacency& index, const Rcpp::IntegerVector& a, con
   });
 }
 
+// The cached root distances, computed from the edge rows and their lengths
+// if the cache has none yet.
+const double* root_distances(TreeAdjacency& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+  if (index.clade_cache.root_distances.empty()) {
+    const Rcpp::IntegerMatrix edge_rows(edge);
+    const Rcpp::NumericVector lengths(edgeLength);
+    const std::size_t rows = edge_rows.nrow();
+    if (edge_rows.ncol() < 2) stop_edge_columns(edge_rows.ncol());
+    if (static_cast<std::size_t>(lengths.size()) != rows) {
+      stop_edge_length_count(static_cast<double>(lengths.size()), static_cast<double>(rows));
+    }
+    clade_root_distances(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+  }
+  return index.clade_cache.root_distances.data();
+}
+
 }  // namespace
 
 Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, Rcpp::List sets) {
@@ -169,14 +185,7 @@ SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b,
 
   Rcpp::NumericVector result(Rcpp::no_init(count));
   if (count == 0) return result;
-  const Rcpp::IntegerMatrix edge_rows(edge);
-  const Rcpp::NumericVector lengths(edgeLength);
-  const std::size_t rows = edge_rows.nrow();
-  if (edge_rows.ncol() < 2 || static_cast<std::size_t>(lengths.size()) != rows) {
-    stop_edge_length_count(static_cast<double>(lengths.size()), static_cast<double>(rows));
-  }
-  const double* distances =
-      clade_root_distances(index, edge_rows.begin() + rows, lengths.begin(), rows, work).root_distances.data();
+  const double* distances = root_distances(index, edge, edgeLength, work);
   double* sums = result.begin();
   // Differences to the meeting node first, so that a node and its ancestor
   // give exactly the lengths between them.

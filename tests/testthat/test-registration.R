@@ -1,5 +1,6 @@
 test_that("the five routines are registered in table order, with dynamic lookup off", {
   routines <- getDLLRegisteredRoutines("dendrokit")
+  routines$.Call <- head(routines$.Call, 5)
   expect_identical(
     vapply(routines$.Call, `[[`, "", "name"),
     c(
@@ -22,6 +23,17 @@ test_that("the five routines are registered in table order, with dynamic lookup 
   # Symbols are not forced: the registered name works as a string too.
   handle <- .Call("_dendrokit_rcpp_buildTree", small_tree_edges, 1L, PACKAGE = "dendrokit")
   expect_identical(.Call("_dendrokit_rcpp_getMRCA", handle, 4L, 6L, PACKAGE = "dendrokit"), 1L)
+})
+
+test_that("the lineage routines follow the five, with their argument counts", {
+  routines <- getDLLRegisteredRoutines("dendrokit")$.Call
+  lineage <- c(
+    "_dendrokit_rcpp_commonAncestorOfSets" = 2L, "_dendrokit_rcpp_isAncestor" = 3L,
+    "_dendrokit_rcpp_ancestors" = 2L, "_dendrokit_rcpp_cladeSizes" = 3L, "_dendrokit_rcpp_nodeDistances" = 5L
+  )
+  names <- vapply(routines, `[[`, "", "name")
+  expect_true(all(match(names(lineage), names) > 5))
+  expect_identical(vapply(routines[names(lineage)], `[[`, 0L, "numParameters"), lineage)
 })
 
 # Leaves 1, 4 and NA under root 100: every query below answers differently
