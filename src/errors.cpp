@@ -77,4 +77,6 @@ void stop_edge_columns(int columns) {
   Rcpp::stop("the edge matrix has %d column(s): expected a parent and a child column", columns);
 }
 
+void stop_not_a_list(const char* type) { throw Rcpp::not_compatible("Expecting a list: [type=%s].", type); }
+
 }  // namespace dendrokit

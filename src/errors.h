@@ -51,6 +51,9 @@ public:
 [[noreturn]] void stop_edge_length_count(double lengths, double rows);
 [[noreturn]] void stop_edge_columns(int columns);
 
+// Node sets that are not a list, as Rcpp::not_compatible.
+[[noreturn]] void stop_not_a_list(const char* type);
+
 }  // namespace dendrokit
 
 #endif

@@ -93,14 +93,16 @@ const double* root_distances(TreeAdjacency& index, SEXP edge, SEXP edgeLength, I
 
 }  // namespace
 
-Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, Rcpp::List sets) {
+Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
+  // Checked before the handle, as a failed conversion would be.
+  if (TYPEOF(sets) != VECSXP) stop_not_a_list(Rf_type2char(TYPEOF(sets)));
   const TreeHandle handle(tree);
   const TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
-  const R_xlen_t count = sets.size();
+  const R_xlen_t count = Rf_xlength(sets);
   Rcpp::IntegerVector result(Rcpp::no_init(count));
   for (R_xlen_t set = 0; set < count; ++set) {
-    const Rcpp::IntegerVector ids = Rcpp::as<Rcpp::IntegerVector>(sets[set]);
+    const Rcpp::IntegerVector ids = Rcpp::as<Rcpp::IntegerVector>(VECTOR_ELT(sets, set));
     if (ids.size() == 0) stop_empty_node_set(static_cast<double>(set) + 1);
     std::uint32_t ancestor = tree_slot(index, ids[0]);
     for (R_xlen_t position = 1; position < ids.size(); ++position) {

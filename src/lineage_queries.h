@@ -29,8 +29,9 @@
 //   cache (one pass over the tree).
 //
 // rcpp_commonAncestorOfSets(tree, sets)
-//   One ancestor per element of the list `sets` (each converted to integer
-//   ids): the deepest node above all of its ids. Every id of a set is
+//   One ancestor per element of the list `sets` (anything but a list is
+//   refused before the type test, not converted; each element is converted
+//   to integer ids): the deepest node above all of its ids. Every id of a set is
 //   checked before the set's answer is final, but the climbs stop once the
 //   ancestor so far is the root. An empty set is refused (QueryError).
 //
@@ -59,7 +60,7 @@
 
 namespace dendrokit {
 
-Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, Rcpp::List sets);
+Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets);
 Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node);
 Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes);
 Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly);

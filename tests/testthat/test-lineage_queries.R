@@ -115,3 +115,11 @@ test_that("lineage queries over a chain of a million nodes need no deep machine 
   expect_identical(call_node_distances(tree, c(1L, 3L), c(n, 500000L)), c(n - 1L, 499997L))
   expect_identical(call_common_ancestor_of_sets(tree, list(c(n, 2L, 700000L))), 2L)
 })
+
+test_that("node sets must come as a list, refused before the handle is looked at", {
+  expect_routine_error(call_common_ancestor_of_sets(1L, 4:5), "Expecting a list: [type=integer].", "Rcpp::not_compatible")
+  expect_routine_error(
+    call_common_ancestor_of_sets(call_build_tree(small_tree_edges, 1L), methods::getClass("numeric")),
+    "Expecting a list: [type=S4].", "Rcpp::not_compatible"
+  )
+})
