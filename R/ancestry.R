@@ -55,6 +55,8 @@
 common_ancestor <- function(tree, a, b) {
   if (missing(b)) return(common_ancestor_of_sets(tree, a, sys.call()))
   handle <- open_handle(tree)
+  a <- node_ids(tree, a)
+  b <- node_ids(tree, b)
   count <- pair_count(a, b, "a", "b")
   a <- rep_len(a, count)
   b <- rep_len(b, count)
@@ -91,6 +93,8 @@ common_ancestor <- function(tree, a, b) {
 #' try(node_path(tree, 99, 4))
 node_path <- function(tree, from, to) {
   handle <- open_handle(tree)
+  from <- node_ids(tree, from)
+  to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
   from <- rep_len(from, count)
   to <- rep_len(to, count)
@@ -101,8 +105,7 @@ node_path <- function(tree, from, to) {
   if (count == 1) paths[[1]] else paths
 }
 
-# The number of pairs that two id vectors make when the shorter is recycled;
-# the ids themselves are left for the routines to coerce and judge.
+# The number of pairs that two id vectors make when the shorter is recycled.
 pair_count <- function(first, second, first_name, second_name, call = sys.call(-1)) {
   shorter <- min(length(first), length(second))
   longer <- max(length(first), length(second))

@@ -19,7 +19,8 @@
 #' stops the call.
 #'
 #' @inheritParams common_ancestor
-#' @param ancestor,node Node ids, recycled to a common length.
+#' @param ancestor,node Node ids or labels (see [tree_index()] for the
+#'   conversion), recycled to a common length.
 #' @return A logical vector as long as the longer of `ancestor` and `node`
 #'   (empty if either is empty).
 #' @seealso [ancestors()] for the whole line above a node.
@@ -36,8 +37,10 @@
 #' try(is_ancestor(tree, 99, 4))
 is_ancestor <- function(tree, ancestor, node) {
   handle <- open_handle(tree)
+  ancestor <- node_ids(tree, ancestor)
+  node <- node_ids(tree, node)
   pair_count(ancestor, node, "ancestor", "node")
-  lineage_call(`_dendrokit_rcpp_isAncestor`, sys.call(), handle, node_ids(tree, ancestor), node_ids(tree, node))
+  lineage_call(`_dendrokit_rcpp_isAncestor`, sys.call(), handle, ancestor, node)
 }
 
 #' Ancestors of nodes
@@ -48,7 +51,7 @@ is_ancestor <- function(tree, ancestor, node) {
 #' Ids outside the tree are errors, as described in [is_ancestor()].
 #'
 #' @inheritParams common_ancestor
-#' @param node Node ids.
+#' @param node Node ids or labels (see [tree_index()] for the conversion).
 #' @return For one node, an integer vector; for several (or none), a list of
 #'   such vectors, one per node.
 #' @seealso [is_ancestor()], [node_path()].
@@ -59,7 +62,8 @@ is_ancestor <- function(tree, ancestor, node) {
 #' ancestors(tree, c(4, 6, 1))
 ancestors <- function(tree, node) {
   handle <- open_handle(tree)
-  lines <- lineage_call(`_dendrokit_rcpp_ancestors`, sys.call(), handle, node_ids(tree, node))
+  node <- node_ids(tree, node)
+  lines <- lineage_call(`_dendrokit_rcpp_ancestors`, sys.call(), handle, node)
   if (length(lines) == 1) lines[[1]] else lines
 }
 
@@ -75,7 +79,7 @@ ancestors <- function(tree, node) {
 #' Ids outside the tree are errors, as described in [is_ancestor()].
 #'
 #' @inheritParams common_ancestor
-#' @param node Node ids.
+#' @param node Node ids or labels (see [tree_index()] for the conversion).
 #' @param tips_only `TRUE` to count the tips of each subtree, `FALSE` to
 #'   count all of its nodes.
 #' @return An integer vector, one count per id of `node`.
@@ -94,8 +98,9 @@ ancestors <- function(tree, node) {
 #' }
 clade_size <- function(tree, node, tips_only = TRUE) {
   handle <- open_handle(tree)
+  node <- node_ids(tree, node)
   if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
-  lineage_call(`_dendrokit_rcpp_cladeSizes`, sys.call(), handle, node_ids(tree, node), tips_only)
+  lineage_call(`_dendrokit_rcpp_cladeSizes`, sys.call(), handle, node, tips_only)
 }
 
 #' Distances between nodes
@@ -113,6 +118,8 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' Ids outside the tree are errors, as described in [is_ancestor()].
 #'
 #' @inheritParams common_ancestor
+#' @param a,b Node ids or labels (see [tree_index()] for the conversion),
+#'   recycled to a common length.
 #' @param lengths `FALSE` to count edges, `TRUE` to sum branch lengths.
 #' @return An integer vector of edge counts, or with `lengths = TRUE` a
 #'   double vector of sums, as long as the longer of `a` and `b` (empty if
@@ -142,9 +149,11 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
       ), sys.call())
     }
   }
+  a <- node_ids(tree, a)
+  b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
-  lineage_call(`_dendrokit_rcpp_nodeDistances`, sys.call(), handle, node_ids(tree, a), node_ids(tree, b),
-               if (lengths) tree$edge else NULL, edge_length)
+  lineage_call(`_dendrokit_rcpp_nodeDistances`, sys.call(), handle, a, b, if (lengths) tree$edge else NULL,
+               edge_length)
 }
 
 # The common ancestor of each set of ids, for common_ancestor() without `b`:
@@ -152,7 +161,7 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 common_ancestor_of_sets <- function(tree, nodes, call) {
   handle <- open_handle(tree, call)
   sets <- if (is.list(nodes)) nodes else list(nodes)
-  ids <- lapply(sets, function(set) node_ids(tree, set, "a"))
+  ids <- lapply(sets, function(set) node_ids(tree, set, "a", call))
   found <- lineage_call(`_dendrokit_rcpp_commonAncestorOfSets`, call, handle, ids)
   if (is.list(nodes)) names(found) <- names(nodes)
   found

@@ -9,7 +9,7 @@ ancestors(tree, node)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{node}{Node ids.}
+\item{node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion).}
 }
 \value{
 For one node, an integer vector; for several (or none), a list of

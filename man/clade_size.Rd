@@ -9,7 +9,7 @@ clade_size(tree, node, tips_only = TRUE)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{node}{Node ids.}
+\item{node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion).}
 
 \item{tips_only}{\code{TRUE} to count the tips of each subtree, \code{FALSE} to
 count all of its nodes.}

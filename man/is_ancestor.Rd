@@ -9,7 +9,8 @@ is_ancestor(tree, ancestor, node)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{ancestor, node}{Node ids, recycled to a common length.}
+\item{ancestor, node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the
+conversion), recycled to a common length.}
 }
 \value{
 A logical vector as long as the longer of \code{ancestor} and \code{node}

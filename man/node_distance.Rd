@@ -9,9 +9,8 @@ node_distance(tree, a, b, lengths = FALSE)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{a, b}{Node ids: numbers that R coerces to integer, recycled to a
-common length. Any 32-bit integer, including 0, negative ids and \code{NA},
-is an id. Without \code{b}, \code{a} is a set of ids, or a list of sets.}
+\item{a, b}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion),
+recycled to a common length.}
 
 \item{lengths}{\code{FALSE} to count edges, \code{TRUE} to sum branch lengths.}
 }

@@ -5,8 +5,11 @@
 // compiler's order of evaluating function arguments.
 #include <R_ext/Rdynload.h>
 
+#include "id_conversion.h"
+#include "index_summary.h"
 #include "lineage_queries.h"
 #include "tree_handle.h"
+#include "tree_labels.h"
 #include "tree_queries.h"
 
 using namespace dendrokit;
@@ -107,12 +110,40 @@ extern "C" SEXP _dendrokit_rcpp_nodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bS
   END_RCPP
 }
 
+// The frame of the routines that serve the package's own R functions: they
+// take R values as they come and judge them themselves, draw no random
+// numbers and so need no random-number scope.
+template <typename... Values>
+SEXP call_helper(SEXP (*helper)(Values...), Values... values) {
+  BEGIN_RCPP
+  return helper(values...);
+  END_RCPP
+}
+
+extern "C" SEXP _dendrokit_whole_number_ids(SEXP valuesSEXP) {
+  return call_helper(whole_number_ids, valuesSEXP);
+}
+
+extern "C" SEXP _dendrokit_index_summary(SEXP treeSEXP) { return call_helper(index_summary, treeSEXP); }
+
+extern "C" SEXP _dendrokit_label_table(SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP) {
+  return call_helper(label_table, tipLabelsSEXP, nodeLabelsSEXP);
+}
+
+extern "C" SEXP _dendrokit_text_ids(SEXP tableSEXP, SEXP textsSEXP) {
+  return call_helper(text_ids, tableSEXP, textsSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
     {"_dendrokit_rcpp_getNonDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getNonDescendantsFast, 3},
     {"_dendrokit_rcpp_nodepathFast", (DL_FUNC)&_dendrokit_rcpp_nodepathFast, 3},
     {"_dendrokit_rcpp_getMRCA", (DL_FUNC)&_dendrokit_rcpp_getMRCA, 3},
+    {"_dendrokit_whole_number_ids", (DL_FUNC)&_dendrokit_whole_number_ids, 1},
+    {"_dendrokit_index_summary", (DL_FUNC)&_dendrokit_index_summary, 1},
+    {"_dendrokit_label_table", (DL_FUNC)&_dendrokit_label_table, 2},
+    {"_dendrokit_text_ids", (DL_FUNC)&_dendrokit_text_ids, 2},
     {"_dendrokit_rcpp_commonAncestorOfSets", (DL_FUNC)&_dendrokit_rcpp_commonAncestorOfSets, 2},
     {"_dendrokit_rcpp_isAncestor", (DL_FUNC)&_dendrokit_rcpp_isAncestor, 3},
     {"_dendrokit_rcpp_ancestors", (DL_FUNC)&_dendrokit_rcpp_ancestors, 2},

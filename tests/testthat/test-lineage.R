@@ -15,12 +15,6 @@ random_phylos <- function() {
   })
 }
 
-indexed <- function(phy) {
-  tree <- tree_index(phy)
-  if (is.null(tree$edge_length)) tree$edge_length <- phy$edge.length
-  tree
-}
-
 test_that("the lineage functions agree with ape, phangorn and castor on random trees", {
   skip_if_not_installed("ape")
   skip_if_not_installed("phangorn")
@@ -28,7 +22,7 @@ test_that("the lineage functions agree with ape, phangorn and castor on random t
   withr::local_seed(20250302)
   for (name in names(phylos <- random_phylos())) {
     phy <- phylos[[name]]
-    tree <- indexed(phy)
+    tree <- tree_index(phy)
     tips <- length(phy$tip.label)
     nodes <- seq_len(tips + phy$Nnode)
     a <- sample(nodes, 400, replace = TRUE)
@@ -58,6 +52,22 @@ test_that("the lineage functions agree with ape, phangorn and castor on random t
     )
     expect_equal(node_distance(tree, a, b, lengths = TRUE), ape::dist.nodes(phy)[cbind(a, b)], label = name)
   }
+})
+
+test_that("the lineage functions take tip and node labels where they take ids", {
+  skip_if_not_installed("ape")
+  phy <- random_phylos()$rtree
+  tree <- tree_index(phy)
+  tips <- phy$tip.label[c(3, 40, 77)]
+  inner <- phy$node.label[c(1, 9)]
+  inner_ids <- length(phy$tip.label) + c(1L, 9L)
+  expect_identical(common_ancestor(tree, tips), ape::getMRCA(phy, tips))
+  expect_identical(common_ancestor(tree, list(some = tips[1:2], one = inner[2])), c(some = ape::getMRCA(phy, tips[1:2]), one = inner_ids[2]))
+  expect_identical(is_ancestor(tree, inner, tips[1]), is_ancestor(tree, inner_ids, 3L))
+  expect_identical(ancestors(tree, tips[2]), ancestors(tree, 40L))
+  expect_identical(clade_size(tree, inner), clade_size(tree, inner_ids))
+  expect_identical(node_distance(tree, tips, inner[1], lengths = TRUE), node_distance(tree, c(3L, 40L, 77L), inner_ids[1], lengths = TRUE))
+  expect_error(is_ancestor(tree, "no such tip", 1), "no such tip", fixed = TRUE, class = "dendrokit_error")
 })
 
 test_that("the lineage functions recycle, and keep the shape of their answers", {

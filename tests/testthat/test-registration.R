@@ -1,8 +1,8 @@
 test_that("the five routines are registered in table order, with dynamic lookup off", {
   routines <- getDLLRegisteredRoutines("dendrokit")
-  routines$.Call <- head(routines$.Call, 5)
+  # Routines added later come after them.
   expect_identical(
-    vapply(routines$.Call, `[[`, "", "name"),
+    head(vapply(routines$.Call, `[[`, "", "name"), 5),
     c(
       "_dendrokit_rcpp_buildTree", "_dendrokit_rcpp_getDescendantsFast",
       "_dendrokit_rcpp_getNonDescendantsFast", "_dendrokit_rcpp_nodepathFast",
@@ -11,7 +11,7 @@ test_that("the five routines are registered in table order, with dynamic lookup 
     ignore_attr = TRUE
   )
   expect_identical(
-    vapply(routines$.Call, `[[`, 0L, "numParameters"),
+    head(vapply(routines$.Call, `[[`, 0L, "numParameters"), 5),
     c(2L, 3L, 3L, 3L, 3L),
     ignore_attr = TRUE
   )
