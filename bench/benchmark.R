@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "ancestry.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 
@@ -253,5 +253,7 @@ cat(sep = "\n",
   "descendant queries use max_id = the largest id of the tree. Peers get the same arguments on the same tree as a `phylo` object (dense ids only: n/a on the relabelled tree);",
   "a cell with a call count timed only that many of the drawn arguments; 'skipped' marks a peer that spent longer than the limit on one call, or whose ape::nodepath() root-to-tip table would be too large.",
   "",
-  sprintf("total run time: %.0f s", elapsed)
+  measure_lineage(quick),
+  "",
+  sprintf("total run time: %.0f s", as.numeric(difftime(Sys.time(), run_started, units = "secs")))
 )
