@@ -1,8 +1,19 @@
-#' Most recent common ancestor of pairs of nodes
+#' Most recent common ancestor of pairs or sets of nodes
 #'
 #' For each pair of ids, the deepest node that is an ancestor of both (a
-#' node counts as its own ancestor).
+#' node counts as its own ancestor). Without `b`, the deepest node that is
+#' an ancestor of all the ids of `a`, as `ape::getMRCA(phy, a)` gives it.
 #'
+#' @section Sets:
+#' `common_ancestor(tree, nodes)`, without `b`, takes `nodes` as one set of
+#' ids and gives its common ancestor; a set of one id gives that id. A list
+#' of id vectors gives one ancestor per element, named like the list. Unlike
+#' the pairwise form, the set form answers only for the nodes of the tree:
+#' an id outside it, or an empty set, is an error of class
+#' `"dendrokit_error"` (see [is_ancestor()] for the cases), and nothing is
+#' added to the index.
+#'
+#' @section Pairs:
 #' `a` and `b` are recycled to the length of the longer, as in base R's
 #' arithmetic, except that a longer length that is not a multiple of the
 #' shorter is an error rather than a warning.
@@ -17,9 +28,11 @@
 #' @param tree A tree index made by [tree_index()].
 #' @param a,b Node ids: numbers that R coerces to integer, recycled to a
 #'   common length. Any 32-bit integer, including 0, negative ids and `NA`,
-#'   is an id.
+#'   is an id. Without `b`, `a` is a set of ids, or a list of sets.
 #' @return An integer vector as long as the longer of `a` and `b` (empty if
-#'   either is empty): the common ancestor of each pair.
+#'   either is empty): the common ancestor of each pair. Without `b`, one
+#'   ancestor for a vector `a`, or one per element of a list `a`, named like
+#'   it.
 #' @seealso [node_path()] for the path through the common ancestor.
 #' @export
 #' @examples
@@ -35,8 +48,15 @@
 #' # An id outside the tree: 0, and node_path() now knows it.
 #' common_ancestor(tree, 99, 4)
 #' node_path(tree, 99, 4)
+#'
+#' # Sets of nodes
+#' common_ancestor(tree, c(4, 5))
+#' common_ancestor(tree, list(left = c(4, 5), all = 4:6, one = 6))
 common_ancestor <- function(tree, a, b) {
+  if (missing(b)) return(common_ancestor_of_sets(tree, a, sys.call()))
   handle <- open_handle(tree)
+  a <- node_ids(tree, a)
+  b <- node_ids(tree, b)
   count <- pair_count(a, b, "a", "b")
   a <- rep_len(a, count)
   b <- rep_len(b, count)
@@ -73,6 +93,8 @@ common_ancestor <- function(tree, a, b) {
 #' try(node_path(tree, 99, 4))
 node_path <- function(tree, from, to) {
   handle <- open_handle(tree)
+  from <- node_ids(tree, from)
+  to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
   from <- rep_len(from, count)
   to <- rep_len(to, count)
@@ -83,8 +105,7 @@ node_path <- function(tree, from, to) {
   if (count == 1) paths[[1]] else paths
 }
 
-# The number of pairs that two id vectors make when the shorter is recycled;
-# the ids themselves are left for the routines to coerce and judge.
+# The number of pairs that two id vectors make when the shorter is recycled.
 pair_count <- function(first, second, first_name, second_name, call = sys.call(-1)) {
   shorter <- min(length(first), length(second))
   longer <- max(length(first), length(second))

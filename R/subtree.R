@@ -19,11 +19,16 @@
 #' it never gives 0 or negative ids, and a negative `max_id` is an error.
 #' A cycle of edges under `node` is an error.
 #'
+#' `descendants()` takes several nodes at once and then gives one subtree
+#' per node, as [node_path()] gives one path per pair.
+#'
 #' @inheritParams common_ancestor
-#' @param node One node id: a number that R coerces to integer.
-#' @param max_id The largest id to return, a number that R coerces to
-#'   integer; `NULL` (the default) for the largest id of the tree.
-#' @return An integer vector of node ids.
+#' @param node Node ids or labels (see [tree_index()] for the conversion):
+#'   one for `non_descendants()`, any number for `descendants()`.
+#' @param max_id The largest id to return, one whole number (not `NA`);
+#'   `NULL` (the default) for the largest id of the tree.
+#' @return An integer vector of node ids; from `descendants()` with other
+#'   than one node, a list of such vectors, one per node.
 #' @export
 #' @examples
 #' #     1
@@ -34,18 +39,43 @@
 #' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 #' descendants(tree, 2)
 #' descendants(tree, 1, max_id = 4)
+#' descendants(tree, c(2, 3))
 #' non_descendants(tree, 2)
 #' non_descendants(tree, 2, max_id = 8)
 descendants <- function(tree, node, max_id = NULL) {
   handle <- open_handle(tree)
-  .Call(`_dendrokit_rcpp_getDescendantsFast`, handle, node, max_id %||% tree$max_id)
+  node <- node_ids(tree, node)
+  max_id <- id_bound(tree, max_id, allow_negative = TRUE)
+  subtrees <- lapply(node, function(one) .Call(`_dendrokit_rcpp_getDescendantsFast`, handle, one, max_id))
+  if (length(node) == 1) subtrees[[1]] else subtrees
 }
 
 #' @rdname descendants
 #' @export
 non_descendants <- function(tree, node, max_id = NULL) {
   handle <- open_handle(tree)
-  .Call(`_dendrokit_rcpp_getNonDescendantsFast`, handle, node, max_id %||% tree$max_id)
+  node <- single_id(node_ids(tree, node), "node", sys.call())
+  max_id <- id_bound(tree, max_id, allow_negative = FALSE)
+  .Call(`_dendrokit_rcpp_getNonDescendantsFast`, handle, node, max_id)
 }
 
-`%||%` <- function(x, y) if (is.null(x)) y else x
+# `max_id` as given, or the tree's largest id; one whole number, not NA, and
+# not negative where the ids counted from 1 up to it are listed.
+id_bound <- function(tree, max_id, allow_negative, call = sys.call(-1)) {
+  if (is.null(max_id)) {
+    max_id <- tree$max_id
+    if (is.na(max_id) && !allow_negative) {
+      abort("`max_id` has no default: every id of the tree is NA; pass `max_id`", call)
+    }
+    return(max_id)
+  }
+  if (!(is.numeric(max_id) || is.logical(max_id)) || is.factor(max_id) || length(max_id) != 1) {
+    abort(sprintf("`max_id` must be one number, not %s of length %d", describe_type(max_id), length(max_id)), call)
+  }
+  max_id <- as_ids(max_id, "max_id", call)
+  if (is.na(max_id)) abort("`max_id` must be a number, not NA", call)
+  if (!allow_negative && max_id < 0) {
+    abort(sprintf("`max_id` must not be negative, as the ids from 1 to `max_id` are listed; it is %d", max_id), call)
+  }
+  max_id
+}

@@ -4,17 +4,30 @@
 #' [descendants()] and [non_descendants()] can then answer any number of
 #' queries on it without walking the whole tree again.
 #'
-#' The tree is given as an edge matrix: one row per edge, the parent's id in
-#' the first column and the child's id in the second; further columns are
-#' ignored. Node ids are any 32-bit integers: 0, negative ids and `NA` are
-#' ordinary ids, and ids need not be contiguous. A double or logical matrix
-#' is coerced to integer. An edge matrix that leads from the root back into
+#' The tree is given as an edge list: one row per edge, the parent's id in
+#' the first column and the child's id in the second, as a matrix or a data
+#' frame (a tibble is one); further columns are ignored. Node ids are any
+#' 32-bit integers: 0, negative ids and `NA` are ordinary ids, and ids need
+#' not be contiguous. An edge list that leads from the root back into
 #' itself (a cycle) is an error.
 #'
 #' A `phylo` object (as made by the ape package, or any list of class
 #' `"phylo"` with an `edge` matrix and `tip.label`) is indexed by its `edge`
 #' matrix, with the root `length(tip.label) + 1` as in ape's numbering; no
-#' phylogenetics package is needed for this.
+#' phylogenetics package is needed for this. The index keeps its
+#' `tip.label` and `node.label`, so that queries take labels as well as ids
+#' (see [node_label()]), and its `edge.length`.
+#'
+#' @section Ids:
+#' Every id that a function of the package takes, here and in the queries,
+#' is converted the same way: integers are used as they are; doubles and
+#' logicals must be whole numbers within R's integer range (`NA` is the `NA`
+#' id); text, and a factor read as its labels (never its codes), must spell
+#' such a number or, in a query on an index with labels, be a label. A
+#' fraction, a number beyond the range, `Inf`, `NaN`, a complex or raw
+#' value or a list is an error that names the argument and its first bad
+#' value. What the index prints, and the queries' default bound, come from
+#' the converted ids.
 #'
 #' @section Saved indexes:
 #' The index lives in native memory, which [saveRDS()] and [serialize()] do
@@ -25,26 +38,30 @@
 #'
 #' Copies of a tree index share one native index, like environments do.
 #'
-#' @param edge An integer matrix with at least two columns (parent, child),
-#'   or a `phylo` object.
-#' @param root The id of the root. When missing, the root of an edge matrix
+#' @param edge A matrix or data frame with at least two columns (parent,
+#'   child) of node ids, or a `phylo` object.
+#' @param root The id of the root. When missing, the root of an edge list
 #'   is the only id of its first column that never occurs in its second
 #'   column (an error if there is no such id or more than one), and the root
 #'   of a `phylo` object is its number of tips plus one.
+#' @param edge_length `NULL`, or the length of each edge: numbers, one per
+#'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`.
 #' @section Errors:
-#' The checks made in R (a root that cannot be inferred, a `phylo` object
-#' without an edge matrix or tips, an object passed as `tree` that is no tree
-#' index, id vectors of incompatible lengths) raise errors of class
-#' `"dendrokit_error"`. Every other error comes from the native routines,
-#' with their own message and class (such as `"Rcpp::not_a_matrix"`), each
-#' followed by `"C++Error"`.
+#' The checks made in R (ids, the shape of `edge`, a root that cannot be
+#' inferred, a `phylo` object without an edge matrix or tips, edge lengths,
+#' an object passed as `tree` that is no tree index, id vectors of
+#' incompatible lengths, a bad `max_id`) raise errors of class
+#' `"dendrokit_error"`, before any native work. The errors that the index
+#' finds itself (a cycle, an id that [node_path()] does not know) come from
+#' the native routines, with their own message and class (such as
+#' `"Rcpp::exception"`), each followed by `"C++Error"`.
 #'
 #' @return A tree index: an object of class `"dendrokit_tree"`, which prints
-#'   its numbers of nodes and edges, its root and its range of ids. Pass it
-#'   as `tree` to the query functions; [tree_handle()] gives its native
-#'   handle.
+#'   its numbers of nodes and edges, its root and its range of ids (see
+#'   [format.dendrokit_tree()]). Pass it as `tree` to the query functions;
+#'   [tree_handle()] gives its native handle.
 #' @seealso [common_ancestor()], [node_path()], [descendants()] for the
-#'   queries.
+#'   queries, [node_label()] for labels.
 #' @export
 #' @examples
 #' #     1
@@ -67,33 +84,68 @@
 #'   class = "phylo"
 #' )
 #' tree_index(phylo)
-tree_index <- function(edge, root) {
+#'
+#' # A data frame of (parent, child) columns, with edge lengths.
+#' tree_index(data.frame(parent = c(1, 1), child = c(2, 3)), edge_length = c(0.5, 2))
+tree_index <- function(edge, root, edge_length = NULL) {
+  call <- sys.call()
+  tip_label <- NULL
+  node_label <- NULL
   if (inherits(edge, "phylo")) {
     phylo <- edge
     if (!is.list(phylo) || !is.matrix(phylo$edge)) {
-      abort("the phylo object has no `edge` matrix", sys.call())
+      abort("the phylo object has no `edge` matrix", call)
     }
     edge <- phylo$edge
     if (missing(root)) {
       if (is.null(phylo$tip.label)) {
-        abort("the phylo object has no `tip.label` to count its tips by; pass `root`", sys.call())
+        abort("the phylo object has no `tip.label` to count its tips by; pass `root`", call)
       }
       root <- length(phylo$tip.label) + 1L
     }
-  } else if (missing(root)) {
-    root <- infer_root(edge, sys.call())
+    tip_label <- labels_of(phylo$tip.label, "tip.label", call)
+    node_label <- labels_of(phylo$node.label, "node.label", call)
+    if (is.null(edge_length)) edge_length <- phylo$edge.length
   }
+  edge <- edge_matrix(edge, call)
+  root <- if (missing(root)) infer_root(edge, call) else single_id(as_ids(root, "root", call), "root", call)
+  edge_length <- edge_lengths(edge_length, nrow(edge), call)
   handle <- .Call(`_dendrokit_rcpp_buildTree`, edge, root)
-  new_tree_index(handle, edge, root)
+  new_tree_index(handle, edge, root, edge_length, tip_label, node_label)
+}
+
+# The integer matrix whose first two columns are the parent and child ids of
+# `edge`: a matrix, or the first two columns of a data frame.
+edge_matrix <- function(edge, call) {
+  if (is.data.frame(edge)) {
+    check_two_columns(edge, "data frame", call)
+    return(cbind(as_ids(edge[[1]], "edge[[1]]", call), as_ids(edge[[2]], "edge[[2]]", call)))
+  }
+  if (!is.matrix(edge)) {
+    abort(sprintf(
+      "`edge` must be a matrix or a data frame of (parent, child) rows, or a phylo object, not %s",
+      describe_type(edge)
+    ), call)
+  }
+  check_two_columns(edge, "matrix", call)
+  # Further columns are no ids of the tree: only an integer matrix, which
+  # needs no conversion, keeps them.
+  if (!is.integer(edge) && ncol(edge) > 2) edge <- edge[, 1:2, drop = FALSE]
+  as_ids(edge, "edge", call)
+}
+
+check_two_columns <- function(edge, what, call) {
+  if (ncol(edge) < 2) {
+    abort(sprintf(
+      "`edge` must have two columns, parent and child; this %s has %d", what, ncol(edge)
+    ), call)
+  }
 }
 
 # The only id of the parent column that is no child; the user has to name
 # the root when there is none (a cycle, an empty matrix) or several (a
 # forest).
 infer_root <- function(edge, call) {
-  if (!is.matrix(edge) || ncol(edge) < 2) {
-    abort("cannot infer the root: `edge` is not a matrix with two columns; pass `root`", call)
-  }
   if (nrow(edge) == 0) {
     abort("cannot infer the root of an edge matrix without rows; pass `root`", call)
   }
@@ -111,29 +163,51 @@ infer_root <- function(edge, call) {
   tops
 }
 
+labels_of <- function(labels, field, call) {
+  if (is.null(labels) || is.character(labels)) return(labels)
+  abort(sprintf("the phylo object's `%s` must be a character vector, not %s", field, describe_type(labels)), call)
+}
+
+edge_lengths <- function(lengths, rows, call) {
+  if (is.null(lengths)) return(NULL)
+  if (!is.numeric(lengths) || is.factor(lengths)) {
+    abort(sprintf("`edge_length` must be numbers, one per edge row, not %s", describe_type(lengths)), call)
+  }
+  if (length(lengths) != rows) {
+    abort(sprintf("`edge_length` must have one number per edge row: %d rows, %d lengths", rows, length(lengths)), call)
+  }
+  as.double(lengths)
+}
+
 # The index is an environment so that a handle rebuilt after unserialize()
-# is stored where every copy of the index finds it. It keeps what the handle
-# was built from, unchanged, so that the rebuild gets the same arguments.
-new_tree_index <- function(handle, edge, root) {
+# is stored where every copy of the index finds it. Its fields:
+# - handle: the native index (an external pointer);
+# - edge: the integer matrix it was built from, parent ids in column 1 and
+#   child ids in column 2 (further columns of an integer matrix are kept
+#   and ignored), and root: the integer root; the handle is rebuilt from
+#   both after a reload;
+# - edge_length: a double per edge row, or NULL;
+# - tip_label, node_label: the labels of a phylo object's tips and inner
+#   nodes (ids 1 to the number of tips, then the inner nodes), or NULL;
+#   label_table: their native lookup, made at the first query by label;
+# - node_count, min_id, max_id: the number of distinct ids of the edge rows
+#   and the root and the range of those that are not NA (NA if none is),
+#   counted at the build: `max_id` is the queries' default bound.
+new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_label) {
+  summary <- .Call(`_dendrokit_index_summary`, handle)
   index <- new.env(parent = emptyenv())
   index$handle <- handle
   index$edge <- edge
   index$root <- root
-  index$max_id <- largest_id(edge, root)
+  index$edge_length <- edge_length
+  index$tip_label <- tip_label
+  index$node_label <- node_label
+  index$label_table <- NULL
+  index$node_count <- summary[[1]]
+  index$min_id <- as.integer(summary[[2]])
+  index$max_id <- as.integer(summary[[3]])
   class(index) <- "dendrokit_tree"
   index
-}
-
-# The ids the tree names: the first two columns of the edge matrix and the
-# root (a matrix with fewer columns names fewer).
-tree_ids <- function(edge, root) {
-  c(edge[, seq_len(min(ncol(edge), 2))], root)
-}
-
-largest_id <- function(edge, root) {
-  ids <- tree_ids(edge, root)
-  ids <- ids[!is.na(ids)]
-  if (length(ids) == 0) NA_integer_ else max(ids)
 }
 
 #' The native handle of a tree index
@@ -177,17 +251,83 @@ open_handle <- function(tree, call = sys.call(-1)) {
 # costs more than a query.
 null_handle <- new("externalptr")
 
+#' Describe a tree index
+#'
+#' A tree index prints, formats and summarises as its numbers of nodes (the
+#' distinct ids of its edge rows and root) and edges, its root and its range
+#' of ids (those that are not `NA`), and, when it has them, its labels and
+#' edge lengths. These figures are counted when the index is built, so
+#' describing even a large index costs nothing.
+#'
+#' @param x,object A tree index made by [tree_index()], or for `print()` and
+#'   `format()` also its summary.
+#' @param ... Ignored.
+#' @return `format()`: a character vector, one element per line. `summary()`:
+#'   a list of class `"summary.dendrokit_tree"` with the elements `nodes`,
+#'   `edges`, `root`, `min_id`, `max_id`, `tip_labels`, `node_labels` (their
+#'   numbers) and `edge_lengths` (`TRUE` or `FALSE`). `print()` and `str()`
+#'   return their argument invisibly.
+#' @name tree_index-methods
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' tree
+#' format(tree)
+#' summary(tree)$nodes
+#' str(list(tree = tree))
+NULL
+
+#' @rdname tree_index-methods
+#' @export
+summary.dendrokit_tree <- function(object, ...) {
+  structure(list(
+    nodes = object$node_count, edges = nrow(object$edge), root = object$root,
+    min_id = object$min_id, max_id = object$max_id,
+    tip_labels = length(object$tip_label), node_labels = length(object$node_label),
+    edge_lengths = !is.null(object$edge_length)
+  ), class = "summary.dendrokit_tree")
+}
+
+#' @rdname tree_index-methods
+#' @export
+format.summary.dendrokit_tree <- function(x, ...) {
+  kept <- c(
+    if (x$tip_labels > 0) count_of(x$tip_labels, "tip label"),
+    if (x$node_labels > 0) count_of(x$node_labels, "node label"),
+    if (x$edge_lengths) "edge lengths"
+  )
+  c(
+    "<dendrokit tree index>",
+    sprintf(
+      "%s, %s, root %s, ids %s to %s",
+      count_of(x$nodes, "node"), count_of(x$edges, "edge"),
+      format_id(x$root), format_id(x$min_id), format_id(x$max_id)
+    ),
+    if (length(kept) > 0) paste("with", paste_and(kept))
+  )
+}
+
+#' @rdname tree_index-methods
+#' @export
+format.dendrokit_tree <- function(x, ...) format(summary(x))
+
+#' @rdname tree_index-methods
 #' @export
 print.dendrokit_tree <- function(x, ...) {
-  ids <- tree_ids(x$edge, x$root)
-  id_range <- suppressWarnings(range(ids, na.rm = TRUE))
-  cat("<dendrokit tree index>\n")
-  cat(sprintf(
-    "%s, %s, root %s, ids %s to %s\n",
-    count_of(length(unique(ids)), "node"), count_of(nrow(x$edge), "edge"),
-    format_id(x$root), format_id(id_range[1]), format_id(id_range[2])
-  ))
+  cat(format(x), sep = "\n")
   invisible(x)
+}
+
+#' @rdname tree_index-methods
+#' @export
+print.summary.dendrokit_tree <- print.dendrokit_tree
+
+#' @rdname tree_index-methods
+#' @importFrom utils str
+#' @export
+str.dendrokit_tree <- function(object, ...) {
+  lines <- format(object)
+  cat(lines[[1]], paste(lines[-1], collapse = "; "), "\n")
+  invisible(object)
 }
 
 count_of <- function(n, noun) {
@@ -195,6 +335,11 @@ count_of <- function(n, noun) {
 }
 
 format_id <- function(id) format(id, scientific = FALSE)
+
+paste_and <- function(words) {
+  if (length(words) == 1) return(words)
+  paste(paste(words[-length(words)], collapse = ", "), "and", words[length(words)])
+}
 
 # Errors raised by the R layer carry the class "dendrokit_error" and, as
 # `call`, the call of the exported function that the user made.

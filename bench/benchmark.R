@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 
@@ -227,6 +227,7 @@ results <- cbind(do.call(rbind, dendrokit_rows), do.call(rbind, peer_columns))
 # Timed at the level of the functions users call, each against what users
 # would otherwise run.
 user_level_rows <- measure_batch(quick)
+lineage_lines <- measure_lineage(quick)
 
 elapsed <- as.numeric(difftime(Sys.time(), run_started, units = "secs"))
 other_load <- (machine_busy_seconds() - own_busy_seconds() - others_busy_at_start) / elapsed
@@ -262,6 +263,8 @@ cat(sep = "\n",
   markdown_table(user_level_rows),
   "",
   "ratio: dendrokit / the time it is compared with; each pair of times is taken in alternating rounds and the ratio is the median of the ratios within a round.",
+  "",
+  lineage_lines,
   "",
   sprintf("total run time: %.0f s", elapsed)
 )

@@ -2,7 +2,7 @@
 % Please edit documentation in R/ancestry.R
 \name{common_ancestor}
 \alias{common_ancestor}
-\title{Most recent common ancestor of pairs of nodes}
+\title{Most recent common ancestor of pairs or sets of nodes}
 \usage{
 common_ancestor(tree, a, b)
 }
@@ -11,17 +11,32 @@ common_ancestor(tree, a, b)
 
 \item{a, b}{Node ids: numbers that R coerces to integer, recycled to a
 common length. Any 32-bit integer, including 0, negative ids and \code{NA},
-is an id.}
+is an id. Without \code{b}, \code{a} is a set of ids, or a list of sets.}
 }
 \value{
 An integer vector as long as the longer of \code{a} and \code{b} (empty if
-either is empty): the common ancestor of each pair.
+either is empty): the common ancestor of each pair. Without \code{b}, one
+ancestor for a vector \code{a}, or one per element of a list \code{a}, named like
+it.
 }
 \description{
 For each pair of ids, the deepest node that is an ancestor of both (a
-node counts as its own ancestor).
+node counts as its own ancestor). Without \code{b}, the deepest node that is
+an ancestor of all the ids of \code{a}, as \code{ape::getMRCA(phy, a)} gives it.
 }
-\details{
+\section{Sets}{
+
+\code{common_ancestor(tree, nodes)}, without \code{b}, takes \code{nodes} as one set of
+ids and gives its common ancestor; a set of one id gives that id. A list
+of id vectors gives one ancestor per element, named like the list. Unlike
+the pairwise form, the set form answers only for the nodes of the tree:
+an id outside it, or an empty set, is an error of class
+\code{"dendrokit_error"} (see \code{\link[=is_ancestor]{is_ancestor()}} for the cases), and nothing is
+added to the index.
+}
+
+\section{Pairs}{
+
 \code{a} and \code{b} are recycled to the length of the longer, as in base R's
 arithmetic, except that a longer length that is not a multiple of the
 shorter is an error rather than a warning.
@@ -33,6 +48,7 @@ that \code{\link[=node_path]{node_path()}} afterwards finds it (a path from it r
 Two equal ids always give that id back, known or not. A pair whose
 ancestors run into a cycle of parent links is an error.
 }
+
 \examples{
 #     1
 #    / \
@@ -46,6 +62,10 @@ common_ancestor(tree, 4, c(5, 6, 2))
 # An id outside the tree: 0, and node_path() now knows it.
 common_ancestor(tree, 99, 4)
 node_path(tree, 99, 4)
+
+# Sets of nodes
+common_ancestor(tree, c(4, 5))
+common_ancestor(tree, list(left = c(4, 5), all = 4:6, one = 6))
 }
 \seealso{
 \code{\link[=node_path]{node_path()}} for the path through the common ancestor.

@@ -12,13 +12,15 @@ non_descendants(tree, node, max_id = NULL)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{node}{One node id: a number that R coerces to integer.}
+\item{node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion):
+one for \code{non_descendants()}, any number for \code{descendants()}.}
 
-\item{max_id}{The largest id to return, a number that R coerces to
-integer; \code{NULL} (the default) for the largest id of the tree.}
+\item{max_id}{The largest id to return, one whole number (not \code{NA});
+\code{NULL} (the default) for the largest id of the tree.}
 }
 \value{
-An integer vector of node ids.
+An integer vector of node ids; from \code{descendants()} with other
+than one node, a list of such vectors, one per node.
 }
 \description{
 \code{descendants()} lists the subtree of \code{node}, \code{node} itself included;
@@ -40,6 +42,9 @@ gives that id alone (if it is not above \code{max_id}). \code{non_descendants()}
 each once, including ids from 1 to \code{max_id} that the tree does not hold;
 it never gives 0 or negative ids, and a negative \code{max_id} is an error.
 A cycle of edges under \code{node} is an error.
+
+\code{descendants()} takes several nodes at once and then gives one subtree
+per node, as \code{\link[=node_path]{node_path()}} gives one path per pair.
 }
 \examples{
 #     1
@@ -50,6 +55,7 @@ A cycle of edges under \code{node} is an error.
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 descendants(tree, 2)
 descendants(tree, 1, max_id = 4)
+descendants(tree, c(2, 3))
 non_descendants(tree, 2)
 non_descendants(tree, 2, max_id = 8)
 }

@@ -4,22 +4,25 @@
 \alias{tree_index}
 \title{Build a tree index}
 \usage{
-tree_index(edge, root)
+tree_index(edge, root, edge_length = NULL)
 }
 \arguments{
-\item{edge}{An integer matrix with at least two columns (parent, child),
-or a \code{phylo} object.}
+\item{edge}{A matrix or data frame with at least two columns (parent,
+child) of node ids, or a \code{phylo} object.}
 
-\item{root}{The id of the root. When missing, the root of an edge matrix
+\item{root}{The id of the root. When missing, the root of an edge list
 is the only id of its first column that never occurs in its second
 column (an error if there is no such id or more than one), and the root
 of a \code{phylo} object is its number of tips plus one.}
+
+\item{edge_length}{\code{NULL}, or the length of each edge: numbers, one per
+row of \code{edge}. For a \code{phylo} object, \code{NULL} takes its \code{edge.length}.}
 }
 \value{
 A tree index: an object of class \code{"dendrokit_tree"}, which prints
-its numbers of nodes and edges, its root and its range of ids. Pass it
-as \code{tree} to the query functions; \code{\link[=tree_handle]{tree_handle()}} gives its native
-handle.
+its numbers of nodes and edges, its root and its range of ids (see
+\code{\link[=format.dendrokit_tree]{format.dendrokit_tree()}}). Pass it as \code{tree} to the query functions;
+\code{\link[=tree_handle]{tree_handle()}} gives its native handle.
 }
 \description{
 Indexes a rooted tree once, so that \code{\link[=common_ancestor]{common_ancestor()}}, \code{\link[=node_path]{node_path()}},
@@ -27,18 +30,33 @@ Indexes a rooted tree once, so that \code{\link[=common_ancestor]{common_ancesto
 queries on it without walking the whole tree again.
 }
 \details{
-The tree is given as an edge matrix: one row per edge, the parent's id in
-the first column and the child's id in the second; further columns are
-ignored. Node ids are any 32-bit integers: 0, negative ids and \code{NA} are
-ordinary ids, and ids need not be contiguous. A double or logical matrix
-is coerced to integer. An edge matrix that leads from the root back into
+The tree is given as an edge list: one row per edge, the parent's id in
+the first column and the child's id in the second, as a matrix or a data
+frame (a tibble is one); further columns are ignored. Node ids are any
+32-bit integers: 0, negative ids and \code{NA} are ordinary ids, and ids need
+not be contiguous. An edge list that leads from the root back into
 itself (a cycle) is an error.
 
 A \code{phylo} object (as made by the ape package, or any list of class
 \code{"phylo"} with an \code{edge} matrix and \code{tip.label}) is indexed by its \code{edge}
 matrix, with the root \code{length(tip.label) + 1} as in ape's numbering; no
-phylogenetics package is needed for this.
+phylogenetics package is needed for this. The index keeps its
+\code{tip.label} and \code{node.label}, so that queries take labels as well as ids
+(see \code{\link[=node_label]{node_label()}}), and its \code{edge.length}.
 }
+\section{Ids}{
+
+Every id that a function of the package takes, here and in the queries,
+is converted the same way: integers are used as they are; doubles and
+logicals must be whole numbers within R's integer range (\code{NA} is the \code{NA}
+id); text, and a factor read as its labels (never its codes), must spell
+such a number or, in a query on an index with labels, be a label. A
+fraction, a number beyond the range, \code{Inf}, \code{NaN}, a complex or raw
+value or a list is an error that names the argument and its first bad
+value. What the index prints, and the queries' default bound, come from
+the converted ids.
+}
+
 \section{Saved indexes}{
 
 The index lives in native memory, which \code{\link[=saveRDS]{saveRDS()}} and \code{\link[=serialize]{serialize()}} do
@@ -52,12 +70,14 @@ Copies of a tree index share one native index, like environments do.
 
 \section{Errors}{
 
-The checks made in R (a root that cannot be inferred, a \code{phylo} object
-without an edge matrix or tips, an object passed as \code{tree} that is no tree
-index, id vectors of incompatible lengths) raise errors of class
-\code{"dendrokit_error"}. Every other error comes from the native routines,
-with their own message and class (such as \code{"Rcpp::not_a_matrix"}), each
-followed by \code{"C++Error"}.
+The checks made in R (ids, the shape of \code{edge}, a root that cannot be
+inferred, a \code{phylo} object without an edge matrix or tips, edge lengths,
+an object passed as \code{tree} that is no tree index, id vectors of
+incompatible lengths, a bad \code{max_id}) raise errors of class
+\code{"dendrokit_error"}, before any native work. The errors that the index
+finds itself (a cycle, an id that \code{\link[=node_path]{node_path()}} does not know) come from
+the native routines, with their own message and class (such as
+\code{"Rcpp::exception"}), each followed by \code{"C++Error"}.
 }
 
 \examples{
@@ -81,8 +101,11 @@ phylo <- structure(
   class = "phylo"
 )
 tree_index(phylo)
+
+# A data frame of (parent, child) columns, with edge lengths.
+tree_index(data.frame(parent = c(1, 1), child = c(2, 3)), edge_length = c(0.5, 2))
 }
 \seealso{
 \code{\link[=common_ancestor]{common_ancestor()}}, \code{\link[=node_path]{node_path()}}, \code{\link[=descendants]{descendants()}} for the
-queries.
+queries, \code{\link[=node_label]{node_label()}} for labels.
 }

@@ -44,4 +44,39 @@ void stop_subtree_too_large(int node, double visits, int repeated) {
              node, visits, repeated);
 }
 
+void stop_node_outside_tree(int id) { throw QueryError(tfm::format("node %d is not in the tree", id)); }
+
+void stop_node_added_outside_tree(int id) {
+  throw QueryError(tfm::format(
+      "node %d is not in the tree: an earlier common_ancestor() call added it to the index, above the root", id));
+}
+
+void stop_node_unreached(int id) {
+  throw QueryError(tfm::format("node %d is not in the tree: the root does not reach it", id));
+}
+
+void stop_node_in_non_tree(int id, int repeated_child) {
+  throw QueryError(tfm::format("node %d cannot be placed: the index is not a tree, as node %d is the child of more "
+                               "than one edge row",
+                               id, repeated_child));
+}
+
+void stop_empty_node_set(double position) {
+  throw QueryError(tfm::format("node set %.0f is empty: a common ancestor needs at least one node", position));
+}
+
+void stop_missing_edge_length(double row, int child) {
+  throw QueryError(tfm::format("node %d has no length: edge row %.0f has a missing edge length", child, row));
+}
+
+void stop_edge_length_count(double lengths, double rows) {
+  Rcpp::stop("%.0f edge lengths for %.0f edge rows: expected one per row", lengths, rows);
+}
+
+void stop_edge_columns(int columns) {
+  Rcpp::stop("the edge matrix has %d column(s): expected a parent and a child column", columns);
+}
+
+void stop_not_a_list(const char* type) { throw Rcpp::not_compatible("Expecting a list: [type=%s].", type); }
+
 }  // namespace dendrokit

@@ -5,7 +5,16 @@
 // messages that callers match on live in one place and the hot loops only
 // hold a call. Each throws an exception that the call routine's frame turns
 // into an R error; none returns.
+#include <stdexcept>
+
 namespace dendrokit {
+
+// The lineage queries' refusals of an id or a node set: R turns conditions
+// of this class, and of no other, into its own "dendrokit_error".
+class QueryError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 // Messages of the node-path query, matched on by callers.
 [[noreturn]] void stop_from_not_found(int from);
@@ -27,6 +36,23 @@ namespace dendrokit {
 [[noreturn]] void stop_parent_cycle(int node1, int node2);
 [[noreturn]] void stop_subtree_cycle(int node, int on_cycle);
 [[noreturn]] void stop_subtree_too_large(int node, double visits, int repeated);
+
+// Ids and inputs the lineage queries refuse (QueryError), the id first in
+// each message.
+[[noreturn]] void stop_node_outside_tree(int id);
+[[noreturn]] void stop_node_added_outside_tree(int id);
+[[noreturn]] void stop_node_unreached(int id);
+[[noreturn]] void stop_node_in_non_tree(int id, int repeated_child);
+[[noreturn]] void stop_empty_node_set(double position);
+[[noreturn]] void stop_missing_edge_length(double row, int child);
+
+// Edge lengths that do not match the edge rows: a fault of the caller, not
+// of the ids.
+[[noreturn]] void stop_edge_length_count(double lengths, double rows);
+[[noreturn]] void stop_edge_columns(int columns);
+
+// Node sets that are not a list, as Rcpp::not_compatible.
+[[noreturn]] void stop_not_a_list(const char* type);
 
 }  // namespace dendrokit
 

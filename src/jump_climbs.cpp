@@ -4,10 +4,26 @@
 
 namespace dendrokit {
 
-// The deeper slot climbs to the other's depth, taking its link whenever
-// that does not go above that depth; then both climb in step, taking their
-// links whenever these end at different slots, which means the common
-// ancestor is still above them (links from equal depths end at equal depths).
+// A link is taken whenever it does not go above `depth`, a parent step
+// otherwise.
+std::uint32_t ancestor_at_depth(const TreeAdjacency& index, std::uint32_t slot, int slot_depth, int depth) {
+  while (slot_depth > depth) {
+    const int jump_depth = index.jumps.target_depth(slot_depth);
+    if (jump_depth >= depth) {
+      slot = index.jumps.target(slot);
+      slot_depth = jump_depth;
+    } else {
+      slot = parent_slot(index, slot);
+      --slot_depth;
+    }
+  }
+  return slot;
+}
+
+// The deeper slot climbs to the other's depth; then both climb in step,
+// taking their links whenever these end at different slots, which means the
+// common ancestor is still above them (links from equal depths end at equal
+// depths).
 std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slot1, std::uint32_t slot2) {
   int depth1 = depth_at(index, slot1);
   int depth2 = depth_at(index, slot2);
@@ -15,16 +31,7 @@ std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slo
     std::swap(slot1, slot2);
     std::swap(depth1, depth2);
   }
-  while (depth1 > depth2) {
-    const int jump_depth = index.jumps.target_depth(depth1);
-    if (jump_depth >= depth2) {
-      slot1 = index.jumps.target(slot1);
-      depth1 = jump_depth;
-    } else {
-      slot1 = parent_slot(index, slot1);
-      --depth1;
-    }
-  }
+  slot1 = ancestor_at_depth(index, slot1, depth1, depth2);
   while (slot1 != slot2) {
     const std::uint32_t jump1 = index.jumps.target(slot1);
     const std::uint32_t jump2 = index.jumps.target(slot2);
@@ -38,6 +45,5 @@ std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slo
   }
   return slot1;
 }
-
 
 }  // namespace dendrokit

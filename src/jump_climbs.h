@@ -15,6 +15,10 @@ inline std::uint32_t parent_slot(const TreeAdjacency& index, std::uint32_t slot)
   return index.slots.find(*index.parent.find(slot));
 }
 
+// The ancestor of a covered slot at `depth`, `slot_depth` being the slot's
+// own (the slot itself when they are equal), in O(log depth) steps.
+std::uint32_t ancestor_at_depth(const TreeAdjacency& index, std::uint32_t slot, int slot_depth, int depth);
+
 // The common ancestor of two covered slots, in O(log depth) steps.
 std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slot1, std::uint32_t slot2);
 

@@ -6,7 +6,11 @@
 #include <R_ext/Rdynload.h>
 
 #include "batch_queries.h"
+#include "id_conversion.h"
+#include "index_summary.h"
+#include "lineage_queries.h"
 #include "tree_handle.h"
+#include "tree_labels.h"
 #include "tree_queries.h"
 
 using namespace dendrokit;
@@ -96,6 +100,85 @@ extern "C" SEXP _dendrokit_descendants_of_nodes(SEXP treeSEXP, SEXP nodesSEXP, S
                          maxIdSEXP);
 }
 
+// The frames of the lineage queries: the handle, passed on as it came, and
+// one or two vectors or values, converted with Rcpp::as, the second first.
+template <typename Result, typename Argument>
+SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject result;
+  Rcpp::RNGScope rngScope;
+  const Argument argument = Rcpp::as<Argument>(argumentSEXP);
+  result = Rcpp::wrap(query(treeSEXP, argument));
+  return result;
+  END_RCPP
+}
+
+template <typename Result, typename First, typename Second>
+SEXP call_lineage_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject result;
+  Rcpp::RNGScope rngScope;
+  const Second second = Rcpp::as<Second>(secondSEXP);
+  const First first = Rcpp::as<First>(firstSEXP);
+  result = Rcpp::wrap(query(treeSEXP, first, second));
+  return result;
+  END_RCPP
+}
+
+extern "C" SEXP _dendrokit_rcpp_commonAncestorOfSets(SEXP treeSEXP, SEXP setsSEXP) {
+  return call_lineage_query(rcpp_commonAncestorOfSets, treeSEXP, setsSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_isAncestor(SEXP treeSEXP, SEXP ancestorSEXP, SEXP nodeSEXP) {
+  return call_lineage_query(rcpp_isAncestor, treeSEXP, ancestorSEXP, nodeSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_ancestors(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_ancestors, treeSEXP, nodesSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_cladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEXP tipsOnlySEXP) {
+  return call_lineage_query(rcpp_cladeSizes, treeSEXP, nodesSEXP, tipsOnlySEXP);
+}
+
+// The edge matrix and the lengths reach the query untouched, like the
+// handle: it converts them only when it computes the root distances.
+extern "C" SEXP _dendrokit_rcpp_nodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bSEXP, SEXP edgeSEXP,
+                                              SEXP edgeLengthSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject result;
+  Rcpp::RNGScope rngScope;
+  const Rcpp::IntegerVector b = Rcpp::as<Rcpp::IntegerVector>(bSEXP);
+  const Rcpp::IntegerVector a = Rcpp::as<Rcpp::IntegerVector>(aSEXP);
+  result = rcpp_nodeDistances(treeSEXP, a, b, edgeSEXP, edgeLengthSEXP);
+  return result;
+  END_RCPP
+}
+
+// The frame of the routines that serve the package's own R functions: they
+// take R values as they come and judge them themselves, draw no random
+// numbers and so need no random-number scope.
+template <typename... Values>
+SEXP call_helper(SEXP (*helper)(Values...), Values... values) {
+  BEGIN_RCPP
+  return helper(values...);
+  END_RCPP
+}
+
+extern "C" SEXP _dendrokit_whole_number_ids(SEXP valuesSEXP) {
+  return call_helper(whole_number_ids, valuesSEXP);
+}
+
+extern "C" SEXP _dendrokit_index_summary(SEXP treeSEXP) { return call_helper(index_summary, treeSEXP); }
+
+extern "C" SEXP _dendrokit_label_table(SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP) {
+  return call_helper(label_table, tipLabelsSEXP, nodeLabelsSEXP);
+}
+
+extern "C" SEXP _dendrokit_text_ids(SEXP tableSEXP, SEXP textsSEXP) {
+  return call_helper(text_ids, tableSEXP, textsSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -105,6 +188,15 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_mrca_pairs", (DL_FUNC)&_dendrokit_mrca_pairs, 3},
     {"_dendrokit_nodepath_pairs", (DL_FUNC)&_dendrokit_nodepath_pairs, 3},
     {"_dendrokit_descendants_of_nodes", (DL_FUNC)&_dendrokit_descendants_of_nodes, 3},
+    {"_dendrokit_whole_number_ids", (DL_FUNC)&_dendrokit_whole_number_ids, 1},
+    {"_dendrokit_index_summary", (DL_FUNC)&_dendrokit_index_summary, 1},
+    {"_dendrokit_label_table", (DL_FUNC)&_dendrokit_label_table, 2},
+    {"_dendrokit_text_ids", (DL_FUNC)&_dendrokit_text_ids, 2},
+    {"_dendrokit_rcpp_commonAncestorOfSets", (DL_FUNC)&_dendrokit_rcpp_commonAncestorOfSets, 2},
+    {"_dendrokit_rcpp_isAncestor", (DL_FUNC)&_dendrokit_rcpp_isAncestor, 3},
+    {"_dendrokit_rcpp_ancestors", (DL_FUNC)&_dendrokit_rcpp_ancestors, 2},
+    {"_dendrokit_rcpp_cladeSizes", (DL_FUNC)&_dendrokit_rcpp_cladeSizes, 3},
+    {"_dendrokit_rcpp_nodeDistances", (DL_FUNC)&_dendrokit_rcpp_nodeDistances, 5},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {

@@ -1,6 +1,8 @@
 #ifndef DENDROKIT_TREE_ADJACENCY_H
 #define DENDROKIT_TREE_ADJACENCY_H
 
+#include "clade_cache.h"
+
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <climits>
@@ -135,6 +137,9 @@ private:
 // table instead of another load from the slot's own entries.
 class AncestorJumps {
 public:
+  // Whether the build linked the tree at all: not when an id is the child of
+  // more than one row.
+  bool linked() const { return !targets.empty(); }
   bool covers(std::uint32_t slot) const { return slot < targets.size() && targets[slot] != NodeSlots::none; }
   std::uint32_t target(std::uint32_t slot) const { return targets[slot]; }
   // The depth of the target of a covered slot at `depth`.
@@ -162,6 +167,8 @@ struct TreeAdjacency {
   // Made by the batch routines when first worth it; shared_ptr, so that the
   // index can be destroyed where RankedTree is an incomplete type.
   std::shared_ptr<const RankedTree> ranked_tree;
+  // Filled by the queries that need subtree totals, on first use.
+  CladeCache clade_cache;
 
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }

@@ -119,3 +119,29 @@ if (requireNamespace("ape", quietly = TRUE)) {
 } else {
   cat("\n(ape is not installed: the part that builds from ape::rtree() is skipped)\n")
 }
+
+if (requireNamespace("ape", quietly = TRUE)) {
+  heading("Lineage queries by label: ape::rtree(2000) with node labels")
+  set.seed(11)
+  labelled <- ape::rtree(2000)
+  labelled$node.label <- paste0("node", seq_len(labelled$Nnode))
+  tree <- tree_index(labelled)
+  tips <- c("t1", "t25", "t300")
+  show('common_ancestor(tree, c("t1", "t25", "t300"))', common_ancestor(tree, tips))
+  show('ape::getMRCA(labelled, c("t1", "t25", "t300"))', ape::getMRCA(labelled, tips))
+  show('node_label(tree, common_ancestor(tree, tips))', node_label(tree, common_ancestor(tree, tips)))
+  show('common_ancestor(tree, list(a = c("t1", "t25"), b = "t300"))',
+       common_ancestor(tree, list(a = c("t1", "t25"), b = "t300")))
+  show('is_ancestor(tree, "node1", tips)  # node1: the root', is_ancestor(tree, "node1", tips))
+  show('is_ancestor(tree, "t1", "node1")', is_ancestor(tree, "t1", "node1"))
+  show('ancestors(tree, "t25")', ancestors(tree, "t25"))
+  show('node_label(tree, ancestors(tree, "t25"))', node_label(tree, ancestors(tree, "t25")))
+  show('clade_size(tree, c("node1", "node2", "t1"))', clade_size(tree, c("node1", "node2", "t1")))
+  show('clade_size(tree, "node2", tips_only = FALSE)', clade_size(tree, "node2", tips_only = FALSE))
+  show('node_distance(tree, "t1", c("t25", "t300"))', node_distance(tree, "t1", c("t25", "t300")))
+  show('node_distance(tree, "t1", "t25", lengths = TRUE)', round(node_distance(tree, "t1", "t25", lengths = TRUE), 6))
+  show('ape::cophenetic.phylo(labelled)["t1", "t25"]', round(ape::cophenetic.phylo(labelled)["t1", "t25"], 6))
+  show('try(is_ancestor(tree, "no such tip", "t1"))',
+       tryCatch(is_ancestor(tree, "no such tip", "t1"), error = conditionMessage))
+  show('try(ancestors(tree, 99999))', tryCatch(ancestors(tree, 99999), error = conditionMessage))
+}

@@ -1,4 +1,4 @@
-# Direct calls of the five native routines, so that these tests see exactly
+# Direct calls of the native routines, so that these tests see exactly
 # what the routines do, without any R-level checks in front of them.
 call_build_tree <- function(edge, root) {
   .Call(dendrokit:::`_dendrokit_rcpp_buildTree`, edge, root)
@@ -14,6 +14,21 @@ call_descendants <- function(tree, node, maxId) {
 }
 call_non_descendants <- function(tree, node, maxId) {
   .Call(dendrokit:::`_dendrokit_rcpp_getNonDescendantsFast`, tree, node, maxId)
+}
+call_common_ancestor_of_sets <- function(tree, sets) {
+  .Call(dendrokit:::`_dendrokit_rcpp_commonAncestorOfSets`, tree, sets)
+}
+call_is_ancestor <- function(tree, ancestor, node) {
+  .Call(dendrokit:::`_dendrokit_rcpp_isAncestor`, tree, ancestor, node)
+}
+call_ancestors <- function(tree, nodes) {
+  .Call(dendrokit:::`_dendrokit_rcpp_ancestors`, tree, nodes)
+}
+call_clade_sizes <- function(tree, nodes, tips_only) {
+  .Call(dendrokit:::`_dendrokit_rcpp_cladeSizes`, tree, nodes, tips_only)
+}
+call_node_distances <- function(tree, a, b, edge = NULL, edge_length = NULL) {
+  .Call(dendrokit:::`_dendrokit_rcpp_nodeDistances`, tree, a, b, edge, edge_length)
 }
 
 # An integer edge matrix from (parent, child) pairs, one row per pair.

@@ -11,7 +11,7 @@ test_that("common_ancestor() answers each pair, recycling the shorter side", {
     list(a = 4L, b = c(5, 6, 2, 4), answer = c(2L, 1L, 2L, 4L)),
     list(a = c(4, 6, 5, 1), b = c(5, 3), answer = c(2L, 3L, 5L, 1L)),
     list(a = c(TRUE, NA), b = c(1L, NA), answer = c(1L, NA)),
-    list(a = list(4, 6L), b = 5, answer = c(2L, 1L)),
+    list(a = factor(c(4, 6)), b = "5", answer = c(2L, 1L)),
     list(a = integer(), b = 1:3, answer = integer()),
     list(a = 1:3, b = NULL, answer = integer())
   )
@@ -51,21 +51,43 @@ test_that("incompatible lengths and objects that are no tree index are R errors"
   }
 })
 
-test_that("the routines' errors reach the caller unchanged, at the first bad pair", {
+test_that("ids are checked in R before any pair is asked; the routines' errors reach the caller unchanged", {
   tree <- tree_index(example_edge)
-  expect_error(
-    common_ancestor(tree, c(4, 5), c("6", "x")),
-    "Not compatible with requested type: [type=character; target=integer].",
-    fixed = TRUE, class = "Rcpp::not_compatible"
+  refused <- list(
+    list(call = quote(common_ancestor(tree, c(4, 5), c("6", "x"))),
+         message = "`b` names no single node with \"x\" (unknown label); without labels to match, text must spell whole numbers"),
+    list(call = quote(common_ancestor(tree, list(1:2), 1)),
+         message = "`a` must hold node ids (whole numbers or labels), not a list; its first element is 1:2"),
+    list(call = quote(common_ancestor(tree, 4, 2.5)),
+         message = "`b` must hold whole numbers within R's integer range (+/-2147483647); element 1 is 2.5"),
+    list(call = quote(node_path(tree, c(4, 99, 3e9), 1)),
+         message = "`from` must hold whole numbers within R's integer range (+/-2147483647); element 3 is 3e+09"),
+    list(call = quote(node_path(tree, 4, factor("six"))),
+         message = "`to` names no single node with \"six\" (unknown label); without labels to match, text must spell whole numbers"),
+    list(call = quote(node_path(tree, as.raw(4), 1)),
+         message = "`from` must hold node ids (whole numbers or labels), not a raw vector; its first element is 04")
   )
+  for (case in refused) {
+    error <- expect_error(eval(case$call), case$message, fixed = TRUE, class = "dendrokit_error")
+    expect_identical(conditionCall(error), case$call)
+  }
+  # A bad id anywhere stops the call before the first pair: nothing learnt.
+  expect_error(common_ancestor(tree, c(99, 4), c(1, NaN)), class = "dendrokit_error")
+  expect_error(node_path(tree, 99, 4), "Node 'from' (99) not found in tree structure", fixed = TRUE)
+
   expect_error(
     node_path(tree, c(4, 99, 98), 1),
     "Node 'from' (99) not found in tree structure",
     fixed = TRUE, class = "Rcpp::exception"
   )
-  expect_error(
-    common_ancestor(tree, list(1:2), 1),
-    "Expecting a single value: [extent=2].",
-    fixed = TRUE, class = "Rcpp::not_compatible"
-  )
+})
+
+test_that("0 answers for ids outside the tree, even where 0 is a node of it", {
+  # 1 -> 0 -> 5 and 1 -> 2: the 0 that stands for "no common ancestor"
+  # cannot be told from node 0, and a path through the learnt id lists 0
+  # twice, as the docs say.
+  tree <- tree_index(rbind(c(1, 0), c(0, 5), c(1, 2)))
+  expect_identical(common_ancestor(tree, 0, 5), 0L)
+  expect_identical(common_ancestor(tree, 99, 5), 0L)
+  expect_identical(node_path(tree, 5, 99), c(5L, 0L, 1L, 0L, 99L))
 })

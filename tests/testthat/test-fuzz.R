@@ -1,5 +1,4 @@
-# Seeded random calls of the five routines with arguments of every kind R
-# has. Each call must end in a value or in one of the errors the routines
+# Seeded random calls of the routines with arguments of every kind R has. Each call must end in a value or in one of the errors the routines
 # raise, and the session must survive; tools/check-valgrind.sh and
 # tools/check-sanitizers.sh run this file to show memory faults on such input.
 
@@ -113,7 +112,7 @@ outcome_of <- function(call, warning_unwinds = FALSE) {
 }
 
 routine_error_classes <- c(
-  "Rcpp::not_compatible", "Rcpp::not_a_matrix", "Rcpp::exception", "std::length_error"
+  "Rcpp::not_compatible", "Rcpp::not_a_matrix", "Rcpp::exception", "std::length_error", "dendrokit::QueryError"
 )
 handle_refusals <- c(
   "external pointer is not valid", "external pointer is not a tree index made by dendrokit"
@@ -137,7 +136,10 @@ outcome_fault <- function(outcome, routine, tree_kind, warning_unwinds) {
     bare_handle <- typeof(outcome) == "externalptr" && is.null(attributes(outcome))
     return(if (bare_handle) "" else "not a bare handle")
   }
-  if (!is.integer(outcome) || !is.null(attributes(outcome))) return("not a bare integer vector")
+  if (!is.null(attributes(outcome))) return("not a bare vector")
+  expected_type <- switch(routine, is_ancestor = "logical", ancestors = "list", distances = c("integer", "double"),
+                          "integer")
+  if (!typeof(outcome) %in% expected_type) return(paste("a vector of type", typeof(outcome)))
   if (routine == "mrca" && length(outcome) != 1L) return("common ancestor of length other than 1")
   ""
 }
@@ -171,6 +173,7 @@ draw_call <- function(routine, live_handles) {
     ))
   }
   tree <- draw_tree(live_handles)
+  if (routine %in% lineage_routines) return(draw_lineage_call(routine, tree))
   last <- if (routine != "non_descendants") draw_id(tree$ids)
     else if (runif(1) < 0.8) sample(small_ids, 1)
     else draw(cheap_bounds)
@@ -183,6 +186,42 @@ draw_call <- function(routine, live_handles) {
     args = args, tree_kind = tree$kind, warning_unwinds = FALSE,
     call = function() query(args[[1]], args[[2]], args[[3]])
   )
+}
+
+lineage_routines <- c("sets", "is_ancestor", "ancestors", "clade_sizes", "distances")
+
+# Id vectors for the lineage routines: a few ids, or any value at all.
+draw_ids <- function(known = integer(0)) {
+  if (runif(1) < 0.15) return(draw(hostile_values))
+  ids <- lapply(seq_len(sample(0:4, 1, prob = c(0.1, 0.4, 0.2, 0.2, 0.1))), function(i) {
+    if (runif(1) < 0.7 && length(known) > 0) known[[sample.int(length(known), 1)]] else sample(small_ids, 1)
+  })
+  as.integer(unlist(ids))
+}
+
+# A call of a lineage routine on `tree`; distances by length get the edge
+# matrix the tree was built from and lengths for it, most of the time.
+draw_lineage_call <- function(routine, tree) {
+  handle <- tree$handle
+  args <- switch(routine,
+    sets = list(handle, if (runif(1) < 0.85) lapply(seq_len(sample(0:3, 1)), function(i) draw_ids(tree$ids))
+                        else draw(hostile_values)),
+    is_ancestor = list(handle, draw_ids(tree$ids), draw_ids(tree$ids)),
+    ancestors = list(handle, draw_ids(tree$ids)),
+    clade_sizes = list(handle, draw_ids(tree$ids), if (runif(1) < 0.8) runif(1) < 0.5 else draw(hostile_values)),
+    distances = {
+      edge <- if (runif(1) < 0.8 && !is.null(tree$edge)) tree$edge else draw(hostile_values)
+      rows <- if (is.matrix(edge)) nrow(edge) else 1L
+      lengths <- if (runif(1) < 0.3) NULL else if (runif(1) < 0.8) runif(rows) else draw(hostile_values)
+      if (is.double(lengths) && length(lengths) > 0 && runif(1) < 0.2) lengths[sample.int(length(lengths), 1)] <- NA
+      list(handle, draw_ids(tree$ids), draw_ids(tree$ids), edge, lengths)
+    }
+  )
+  query <- switch(routine,
+    sets = call_common_ancestor_of_sets, is_ancestor = call_is_ancestor, ancestors = call_ancestors,
+    clade_sizes = call_clade_sizes, distances = call_node_distances
+  )
+  list(args = args, tree_kind = tree$kind, warning_unwinds = FALSE, call = function() do.call(query, args, quote = TRUE))
 }
 
 # What is wrong with the answer of a query that answered, or "".
@@ -200,19 +239,27 @@ answer_fault <- function(routine, args, answer) {
       return("descendants and non-descendants do not split 1..maxId")
     }
   }
+  if (routine %in% c("is_ancestor", "distances")) {
+    shorter <- min(length(args[[2]]), length(args[[3]]))
+    pairs <- if (shorter == 0) 0L else max(length(args[[2]]), length(args[[3]]))
+    if (length(answer) != pairs) return("not one answer per recycled pair")
+  }
+  if (routine %in% c("ancestors", "clade_sizes") && length(answer) != length(args[[2]])) {
+    return("not one answer per node")
+  }
   ""
 }
 
 run_fuzz <- function(calls) {
   # Each handle with the ids of the matrix and root it was built from.
-  live_handles <- list(list(handle = call_build_tree(cbind(1:5, 2:6), 1L), ids = 1:6))
-  routines <- c("build", "mrca", "path", "descendants", "non_descendants")
+  live_handles <- list(list(handle = call_build_tree(cbind(1:5, 2:6), 1L), ids = 1:6, edge = cbind(1:5, 2:6)))
+  routines <- c("build", "mrca", "path", "descendants", "non_descendants", lineage_routines)
   outcome_kinds <- matrix(0L, length(routines), 2L,
                           dimnames = list(routines, c("value", "condition")))
   faults <- character(0)
 
   for (index in seq_len(calls)) {
-    routine <- sample(routines, 1, prob = c(0.3, 0.175, 0.175, 0.175, 0.175))
+    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / 9, 9)))
     drawn <- draw_call(routine, live_handles)
     outcome <- outcome_of(drawn$call, drawn$warning_unwinds)
     fault <- outcome_fault(outcome, routine, drawn$tree_kind, drawn$warning_unwinds)
@@ -223,7 +270,7 @@ run_fuzz <- function(calls) {
       if (routine == "build") {
         slot <- if (length(live_handles) < 8L) length(live_handles) + 1L else sample.int(8L, 1)
         ids <- unique(suppressWarnings(as.integer(c(drawn$args[[1]], drawn$args[[2]]))))
-        live_handles[[slot]] <- list(handle = outcome, ids = ids)
+        live_handles[[slot]] <- list(handle = outcome, ids = ids, edge = drawn$args[[1]])
       } else {
         fault <- answer_fault(routine, drawn$args, outcome)
       }

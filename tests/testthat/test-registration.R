@@ -1,8 +1,8 @@
 test_that("the five routines lead the table in their order, with dynamic lookup off", {
   routines <- getDLLRegisteredRoutines("dendrokit")
-  # Routines added later come after these five rows.
+  # Routines added later come after them.
   expect_identical(
-    vapply(routines$.Call, `[[`, "", "name")[1:5],
+    head(vapply(routines$.Call, `[[`, "", "name"), 5),
     c(
       "_dendrokit_rcpp_buildTree", "_dendrokit_rcpp_getDescendantsFast",
       "_dendrokit_rcpp_getNonDescendantsFast", "_dendrokit_rcpp_nodepathFast",
@@ -11,7 +11,7 @@ test_that("the five routines lead the table in their order, with dynamic lookup 
     ignore_attr = TRUE
   )
   expect_identical(
-    vapply(routines$.Call, `[[`, 0L, "numParameters")[1:5],
+    head(vapply(routines$.Call, `[[`, 0L, "numParameters"), 5),
     c(2L, 3L, 3L, 3L, 3L),
     ignore_attr = TRUE
   )
@@ -23,6 +23,17 @@ test_that("the five routines lead the table in their order, with dynamic lookup 
   # Symbols are not forced: the registered name works as a string too.
   handle <- .Call("_dendrokit_rcpp_buildTree", small_tree_edges, 1L, PACKAGE = "dendrokit")
   expect_identical(.Call("_dendrokit_rcpp_getMRCA", handle, 4L, 6L, PACKAGE = "dendrokit"), 1L)
+})
+
+test_that("the lineage routines follow the five, with their argument counts", {
+  routines <- getDLLRegisteredRoutines("dendrokit")$.Call
+  lineage <- c(
+    "_dendrokit_rcpp_commonAncestorOfSets" = 2L, "_dendrokit_rcpp_isAncestor" = 3L,
+    "_dendrokit_rcpp_ancestors" = 2L, "_dendrokit_rcpp_cladeSizes" = 3L, "_dendrokit_rcpp_nodeDistances" = 5L
+  )
+  names <- vapply(routines, `[[`, "", "name")
+  expect_true(all(match(names(lineage), names) > 5))
+  expect_identical(vapply(routines[names(lineage)], `[[`, 0L, "numParameters"), lineage)
 })
 
 # Leaves 1, 4 and NA under root 100: every query below answers differently

@@ -46,21 +46,44 @@ test_that("a phylo object's default bound keeps every node, tips + 1 the tips", 
   expect_identical(non_descendants(tree, 5), c(3L, 4L))
 })
 
-test_that("errors: no tree index is an R error, the rest is the routines'", {
+test_that("descendants() of several nodes gives a list, one subtree per node", {
+  tree <- tree_index(gappy_edge)
+  expect_identical(descendants(tree, c(11, 3, 99, 5)), list(c(11L, 2L, 1L), 3L, integer(), 5L))
+  expect_identical(descendants(tree, c(10, 11), max_id = 2), list(c(2L, 1L), c(2L, 1L)))
+  expect_identical(descendants(tree, integer()), list())
+  expect_identical(descendants(tree, factor(11)), c(11L, 2L, 1L))
+})
+
+test_that("errors: no tree index and bad arguments are R errors, the rest is the routines'", {
   tree <- tree_index(gappy_edge)
   cases <- list(
     list(call = quote(descendants(gappy_edge, 10)), class = "dendrokit_error",
          message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\""),
     list(call = quote(non_descendants("tree", 10)), class = "dendrokit_error",
          message = "`tree` must be a tree index made by tree_index(), not an object of class \"character\""),
-    list(call = quote(descendants(tree, c(10, 11))), class = "Rcpp::not_compatible",
-         message = "Expecting a single value: [extent=2]."),
-    list(call = quote(non_descendants(tree, 10, max_id = "5")), class = "Rcpp::not_compatible",
-         message = "Not compatible with requested type: [type=character; target=integer]."),
-    list(call = quote(non_descendants(tree, 10, max_id = -1)), class = "std::length_error",
-         message = "vector::reserve")
+    list(call = quote(non_descendants(tree, c(10, 11))), class = "dendrokit_error",
+         message = "`node` must be one node id, not 2"),
+    list(call = quote(descendants(tree, 10.5)), class = "dendrokit_error",
+         message = "`node` must hold whole numbers within R's integer range (+/-2147483647); element 1 is 10.5"),
+    list(call = quote(non_descendants(tree, 10, max_id = "5")), class = "dendrokit_error",
+         message = "`max_id` must be one number, not a character vector of length 1"),
+    list(call = quote(descendants(tree, 10, max_id = 1:2)), class = "dendrokit_error",
+         message = "`max_id` must be one number, not an integer vector of length 2"),
+    list(call = quote(descendants(tree, 10, max_id = 4.5)), class = "dendrokit_error",
+         message = "`max_id` must hold whole numbers within R's integer range (+/-2147483647); element 1 is 4.5"),
+    list(call = quote(non_descendants(tree, 10, max_id = -1)), class = "dendrokit_error",
+         message = "`max_id` must not be negative, as the ids from 1 to `max_id` are listed; it is -1"),
+    list(call = quote(non_descendants(tree, 10, max_id = NA)), class = "dendrokit_error",
+         message = "`max_id` must be a number, not NA"),
+    list(call = quote(descendants(tree, 10, max_id = NA_real_)), class = "dendrokit_error",
+         message = "`max_id` must be a number, not NA"),
+    list(call = quote(non_descendants(tree_index(matrix(integer(), ncol = 2), root = NA), NA)),
+         class = "dendrokit_error", message = "`max_id` has no default: every id of the tree is NA; pass `max_id`")
   )
   for (case in cases) {
-    expect_error(eval(case$call), case$message, fixed = TRUE, class = case$class)
+    error <- expect_error(eval(case$call), case$message, fixed = TRUE, class = case$class)
+    if (case$class == "dendrokit_error") expect_identical(conditionCall(error), case$call)
   }
+  # A negative bound is fine where negative ids are kept.
+  expect_identical(descendants(tree_index(rbind(c(-1, -5), c(-1, 2))), -1, max_id = -1), c(-1L, -5L))
 })

@@ -38,10 +38,6 @@ test_that("a missing root is the one id of column 1 that is no child", {
 
 test_that("a root that cannot be inferred is an R error asking for it", {
   cases <- list(
-    list(edge = 1:4,
-         message = "cannot infer the root: `edge` is not a matrix with two columns; pass `root`"),
-    list(edge = matrix(1:3, ncol = 1),
-         message = "cannot infer the root: `edge` is not a matrix with two columns; pass `root`"),
     list(edge = matrix(integer(), ncol = 2),
          message = "cannot infer the root of an edge matrix without rows; pass `root`"),
     list(edge = rbind(c(1, 2), c(2, 1)),
@@ -56,23 +52,126 @@ test_that("a root that cannot be inferred is an R error asking for it", {
   }
 })
 
-test_that("a given root is used as it is, and the routine judges the arguments", {
+test_that("a given root is used as it is", {
   expect_output(print(tree_index(example_edge, root = 2)), "root 2,", fixed = TRUE)
   expect_identical(descendants(tree_index(example_edge, 2), 2), c(2L, 5L, 4L))
-  expect_error(tree_index(1:4, root = 1), "Not a matrix.", fixed = TRUE, class = "Rcpp::not_a_matrix")
-  expect_error(
-    tree_index(example_edge, root = "a"),
-    "Not compatible with requested type: [type=character; target=integer].",
-    fixed = TRUE, class = "Rcpp::not_compatible"
-  )
 })
 
-test_that("a phylo object gives the index of its edge matrix and root tips + 1", {
+test_that("an edge list of the wrong shape is an R error, whether or not the root is given", {
+  cases <- list(
+    list(edge = 1:4,
+         message = "`edge` must be a matrix or a data frame of (parent, child) rows, or a phylo object, not an integer vector"),
+    list(edge = list(1:2, 2:3),
+         message = "`edge` must be a matrix or a data frame of (parent, child) rows, or a phylo object, not a list"),
+    list(edge = matrix(1:3, ncol = 1), message = "`edge` must have two columns, parent and child; this matrix has 1"),
+    list(edge = matrix(1:1e6, ncol = 1), message = "`edge` must have two columns, parent and child; this matrix has 1"),
+    list(edge = data.frame(parent = 1:3), message = "`edge` must have two columns, parent and child; this data frame has 1")
+  )
+  for (case in cases) {
+    expect_error(tree_index(case$edge), case$message, fixed = TRUE, class = "dendrokit_error")
+    # The shape is judged before the root's conversion and the native build.
+    expect_error(tree_index(case$edge, root = "x"), case$message, fixed = TRUE, class = "dendrokit_error")
+  }
+})
+
+test_that("ids are converted in R: the index, its print-out and its bound agree", {
+  # A factor is read as its labels, not its codes: root 1, not 2.
+  tree <- tree_index(example_edge, root = factor("1", levels = c("9", "1")))
+  expect_output(print(tree), "root 1,", fixed = TRUE)
+  expect_identical(node_path(tree, 4, 6), c(4L, 2L, 1L, 3L, 6L))
+
+  same_tree <- list(
+    double = example_edge + 0, text = matrix(as.character(example_edge), ncol = 2),
+    factor_columns = data.frame(parent = factor(example_edge[, 1]), child = factor(example_edge[, 2]))
+  )
+  for (edge in same_tree) {
+    expect_identical(tree_index(edge)$edge[, 1:2], example_edge)
+  }
+  expect_identical(tree_index(rbind(c(TRUE, FALSE)))$edge, rbind(c(1L, 0L)))
+
+  # Whatever the build would read as NA or truncate is an error naming the
+  # argument and the first bad value.
+  refused <- list(
+    list(edge = rbind(c(1, 2), c(1, 3e9)), message = "`edge` must hold whole numbers within R's integer range (+/-2147483647); element 4 is 3e+09"),
+    list(edge = rbind(c(1, 2.5), c(1, 2.9), c(2, 4)), message = "`edge` must hold whole numbers within R's integer range (+/-2147483647); element 4 is 2.5"),
+    list(edge = rbind(c(1, 2), c(1, Inf)), message = "element 4 is Inf"),
+    list(edge = rbind(c(1, 2), c(NaN, 3)), message = "element 2 is NaN"),
+    list(edge = rbind(c(-2147483648, 1)), message = "element 1 is -2147483648"),
+    list(edge = example_edge + 0i, message = "`edge` must hold node ids (whole numbers or labels), not a complex array; its first element is 1+0i"),
+    list(edge = matrix(as.raw(1:4), 2), message = "`edge` must hold node ids (whole numbers or labels), not a raw array; its first element is 01"),
+    list(edge = data.frame(parent = c(1, 1), child = c(2, 3.5)), message = "`edge[[2]]` must hold whole numbers within R's integer range (+/-2147483647); element 2 is 3.5"),
+    list(edge = matrix(c("1", "1", "2", "b"), 2), message = "`edge` names no single node with \"b\" (unknown label); without labels to match, text must spell whole numbers")
+  )
+  for (case in refused) {
+    expect_error(tree_index(case$edge, root = 1), case$message, fixed = TRUE, class = "dendrokit_error")
+  }
+  root_refused <- list(
+    list(root = 1.5, message = "`root` must hold whole numbers within R's integer range (+/-2147483647); element 1 is 1.5"),
+    list(root = "a", message = "`root` names no single node with \"a\" (unknown label)"),
+    list(root = 1:2, message = "`root` must be one node id, not 2"),
+    list(root = NULL, message = "`root` must be one node id, not 0"),
+    list(root = list(1), message = "`root` must hold node ids (whole numbers or labels), not a list; its first element is 1")
+  )
+  for (case in root_refused) {
+    expect_error(tree_index(example_edge, root = case$root), case$message, fixed = TRUE, class = "dendrokit_error")
+  }
+
+  # NA stays an ordinary id, and the id range leaves it out.
+  with_na <- tree_index(rbind(c(1, NA), c(1, 2)))
+  expect_identical(with_na$max_id, 2L)
+  expect_identical(descendants(with_na, 1), c(1L, 2L, NA))
+  expect_output(print(with_na), "3 nodes, 2 edges, root 1, ids 1 to 2", fixed = TRUE)
+})
+
+test_that("a data frame's first two columns are the parent and child ids", {
+  frames <- list(
+    plain = data.frame(parent = example_edge[, 1], child = example_edge[, 2]),
+    extra_columns = data.frame(from = example_edge[, 1] + 0, to = example_edge[, 2], length = 1.5, name = "x")
+  )
+  expected <- all_answers(tree_index(example_edge), 1:6)
+  for (frame in frames) {
+    expect_identical(all_answers(tree_index(frame), 1:6), expected)
+  }
+  skip_if_not_installed("tibble")
+  expect_identical(all_answers(tree_index(tibble::as_tibble(frames$plain)), 1:6), expected)
+})
+
+test_that("edge lengths are kept, one per row, from the argument or the phylo object", {
+  expect_null(tree_index(example_edge)$edge_length)
+  expect_identical(tree_index(example_edge, edge_length = 1:5)$edge_length, as.double(1:5))
+  expect_identical(tree_index(example_edge, edge_length = c(0.5, NA, 1, 2, 3))$edge_length, c(0.5, NA, 1, 2, 3))
+  with_lengths <- example_phylo
+  with_lengths$edge.length <- c(1, 0.25, 0.5, 2)
+  expect_identical(tree_index(with_lengths)$edge_length, c(1, 0.25, 0.5, 2))
+  expect_identical(tree_index(with_lengths, edge_length = 4:1)$edge_length, as.double(4:1))
+  refused <- list(
+    list(lengths = 1:4, message = "`edge_length` must have one number per edge row: 5 rows, 4 lengths"),
+    list(lengths = as.character(1:5), message = "`edge_length` must be numbers, one per edge row, not a character vector"),
+    list(lengths = factor(1:5), message = "`edge_length` must be numbers, one per edge row, not an integer vector")
+  )
+  for (case in refused) {
+    expect_error(tree_index(example_edge, edge_length = case$lengths), case$message, fixed = TRUE,
+                 class = "dendrokit_error")
+  }
+})
+
+test_that("a phylo object gives the index of its edge matrix and root tips + 1, and keeps its labels", {
   expect_identical(
     all_answers(tree_index(example_phylo), 1:5),
     all_answers(tree_index(example_phylo$edge, root = 4L), 1:5)
   )
   expect_output(print(tree_index(example_phylo, root = 5)), "root 5,", fixed = TRUE)
+  labelled <- example_phylo
+  labelled$node.label <- c("root", "t1t2")
+  tree <- tree_index(labelled)
+  expect_identical(tree$tip_label, c("t1", "t2", "t3"))
+  expect_identical(tree$node_label, c("root", "t1t2"))
+  expect_null(tree_index(example_phylo)$node_label)
+  expect_null(tree_index(example_edge)$tip_label)
+  bad_labels <- example_phylo
+  bad_labels$node.label <- list("a", "b")
+  expect_error(tree_index(bad_labels), "the phylo object's `node.label` must be a character vector, not a list",
+               fixed = TRUE, class = "dendrokit_error")
 })
 
 test_that("a phylo object without an edge matrix or tips is an R error", {
@@ -106,7 +205,7 @@ test_that("an ape tree is indexed as ape numbers it", {
   expect_setequal(descendants(tree, 41L, max_id = 40L), 1:40)
 })
 
-test_that("a tree index prints its size, root and id range", {
+test_that("a tree index prints, formats and summarises as its size, root and id range", {
   cases <- list(
     list(tree = tree_index(example_edge),
          output = c("<dendrokit tree index>", "6 nodes, 5 edges, root 1, ids 1 to 6")),
@@ -120,7 +219,35 @@ test_that("a tree index prints its size, root and id range", {
   for (case in cases) {
     expect_identical(capture.output(printed <- print(case$tree)), case$output)
     expect_identical(printed, case$tree)
+    expect_identical(format(case$tree), case$output)
+    expect_identical(capture.output(print(summary(case$tree))), case$output)
+    expect_identical(capture.output(str(case$tree)), paste(case$output[1], case$output[2], ""))
   }
+
+  labelled <- example_phylo
+  labelled$node.label <- c("root", "t1t2")
+  labelled$edge.length <- c(1, 1, 1, 2)
+  expect_identical(format(tree_index(labelled)), c(
+    "<dendrokit tree index>", "5 nodes, 4 edges, root 4, ids 1 to 5",
+    "with 3 tip labels, 2 node labels and edge lengths"
+  ))
+  expect_identical(
+    unclass(summary(tree_index(labelled))),
+    list(nodes = 5, edges = 4L, root = 4L, min_id = 1L, max_id = 5L, tip_labels = 3L, node_labels = 2L,
+         edge_lengths = TRUE)
+  )
+  expect_identical(format(tree_index(matrix(integer(), ncol = 2), root = NA))[2],
+                   "1 node, 0 edges, root NA, ids NA to NA")
+  expect_output(str(list(index = tree_index(example_edge))), "$ index:<dendrokit tree index> 6 nodes", fixed = TRUE)
+})
+
+test_that("the counts are those of the build, whatever queries insert later", {
+  tree <- tree_index(example_edge)
+  common_ancestor(tree, 99, 4)
+  expect_identical(format(tree)[2], "6 nodes, 5 edges, root 1, ids 1 to 6")
+  # Gaps in the ids are no nodes; repeated ids count once.
+  expect_identical(format(tree_index(rbind(c(1, 10), c(1, 10), c(10, 4))))[2], "3 nodes, 3 edges, root 1, ids 1 to 10")
+  expect_identical(format(tree_index(rbind(c(5, -3)), root = 7))[2], "3 nodes, 1 edge, root 7, ids -3 to 7")
 })
 
 test_that("tree_handle() gives the native handle and refuses other objects", {

@@ -1,0 +1,57 @@
+#' Labels of nodes
+#'
+#' The tip or node label of each id, as the `phylo` object that the index was
+#' built from names it: ids 1 to the number of tips take the tip labels, the
+#' following ids the node labels.
+#'
+#' Wherever a query takes ids, it takes labels too: a character vector (or a
+#' factor) whose elements are tip labels, or node labels that name exactly
+#' one node; a tip label is matched before a node label. An element that is
+#' no such label but spells a whole number, such as `"12"`, is that id. An
+#' unknown label, or one that several tips or several nodes (and no tip)
+#' share, is an error of class `"dendrokit_error"` that names it. The lookup
+#' is built at the first query by label and kept in the index.
+#'
+#' @inheritParams common_ancestor
+#' @param ids Node ids or labels.
+#' @return A character vector as long as `ids`: the label of each id, `NA`
+#'   where there is none (an id outside the labelled range, an empty label,
+#'   or an index built from an edge matrix, which has no labels).
+#' @export
+#' @examples
+#' # ((A, B)AB, C)root: tips 1 to 3, root 4, inner node 5.
+#' phylo <- structure(
+#'   list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)),
+#'        tip.label = c("A", "B", "C"), node.label = c("root", "AB"),
+#'        Nnode = 2L),
+#'   class = "phylo"
+#' )
+#' tree <- tree_index(phylo)
+#' node_label(tree, 1:6)
+#' common_ancestor(tree, "A", "B")
+#' node_label(tree, common_ancestor(tree, "A", "C"))
+#' node_path(tree, "A", "C")
+node_label <- function(tree, ids) {
+  open_handle(tree)
+  ids <- node_ids(tree, ids)
+  tips <- tree$tip_label
+  labels <- c(tips, tree$node_label)
+  position <- ids
+  position[is.na(ids) | ids < 1L | ids > length(labels)] <- NA_integer_
+  named <- as.character(labels)[position]
+  named[!is.na(named) & !nzchar(named)] <- NA_character_
+  named
+}
+
+# The label lookup of a tree index with labels, NULL for one without; built
+# at the first use, and again after the index was saved and reloaded (the
+# lookup, like the handle, lives in native memory).
+label_table <- function(tree) {
+  if (is.null(tree$tip_label) && is.null(tree$node_label)) return(NULL)
+  table <- tree$label_table
+  if (is.null(table) || identical(table, null_handle)) {
+    table <- .Call(`_dendrokit_label_table`, tree$tip_label, tree$node_label)
+    tree$label_table <- table
+  }
+  table
+}

@@ -1,0 +1,176 @@
+#' Is one node an ancestor of another?
+#'
+#' For each pair, `TRUE` when `ancestor` lies on the path from `node` up to
+#' the root, `node` itself included (a node is its own ancestor, as in
+#' [common_ancestor()]).
+#'
+#' `ancestor` and `node` are recycled like `a` and `b` in
+#' [common_ancestor()].
+#'
+#' @section Ids outside the tree:
+#' This function and [ancestors()], [clade_size()], [node_distance()] and
+#' the set form of [common_ancestor()] answer only for the nodes of the tree:
+#' the root and every id it reaches through the edge rows. Any other id is an
+#' error of class `"dendrokit_error"` that names it and says why: an id that
+#' the tree does not hold ("node 99 is not in the tree"), an id that only an
+#' earlier pairwise [common_ancestor()] call added, an id that the root does
+#' not reach, or an index that is not a tree, because some id is the child of
+#' more than one edge row (the message names that id too). The first such id
+#' stops the call.
+#'
+#' @inheritParams common_ancestor
+#' @param ancestor,node Node ids or labels (see [tree_index()] for the
+#'   conversion), recycled to a common length.
+#' @return A logical vector as long as the longer of `ancestor` and `node`
+#'   (empty if either is empty).
+#' @seealso [ancestors()] for the whole line above a node.
+#' @export
+#' @examples
+#' #     1
+#' #    / \
+#' #   2   3
+#' #  / \   \
+#' # 4   5   6
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' is_ancestor(tree, 2, c(4, 5, 6, 2))
+#' is_ancestor(tree, c(1, 3, 4), 4)
+#' try(is_ancestor(tree, 99, 4))
+is_ancestor <- function(tree, ancestor, node) {
+  handle <- open_handle(tree)
+  ancestor <- node_ids(tree, ancestor)
+  node <- node_ids(tree, node)
+  pair_count(ancestor, node, "ancestor", "node")
+  lineage_call(`_dendrokit_rcpp_isAncestor`, sys.call(), handle, ancestor, node)
+}
+
+#' Ancestors of nodes
+#'
+#' The ids from the parent of `node` up to the root, in that order, as
+#' `phangorn::Ancestors(phy, node, "all")` gives them. The root has none.
+#'
+#' Ids outside the tree are errors, as described in [is_ancestor()].
+#'
+#' @inheritParams common_ancestor
+#' @param node Node ids or labels (see [tree_index()] for the conversion).
+#' @return For one node, an integer vector; for several (or none), a list of
+#'   such vectors, one per node.
+#' @seealso [is_ancestor()], [node_path()].
+#' @export
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' ancestors(tree, 4)
+#' ancestors(tree, c(4, 6, 1))
+ancestors <- function(tree, node) {
+  handle <- open_handle(tree)
+  node <- node_ids(tree, node)
+  lines <- lineage_call(`_dendrokit_rcpp_ancestors`, sys.call(), handle, node)
+  if (length(lines) == 1) lines[[1]] else lines
+}
+
+#' Sizes of clades
+#'
+#' The number of tips in the subtree of each node (the node itself included,
+#' so a tip's clade holds one tip), or with `tips_only = FALSE` the number of
+#' all its nodes. A tip is an id without children, as in
+#' `castor::count_tips_per_node()` and ape's clades.
+#'
+#' The counts of all nodes are computed once per tree index, at the first
+#' call, in one pass over the tree; later calls only look them up.
+#' Ids outside the tree are errors, as described in [is_ancestor()].
+#'
+#' @inheritParams common_ancestor
+#' @param node Node ids or labels (see [tree_index()] for the conversion).
+#' @param tips_only `TRUE` to count the tips of each subtree, `FALSE` to
+#'   count all of its nodes.
+#' @return An integer vector, one count per id of `node`.
+#' @seealso [descendants()] for the nodes themselves.
+#' @export
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' clade_size(tree, c(1, 2, 3, 4))
+#' clade_size(tree, c(1, 2, 3, 4), tips_only = FALSE)
+#'
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   phy <- ape::rtree(50)
+#'   nodes <- 51:99
+#'   identical(clade_size(tree_index(phy), nodes),
+#'             vapply(nodes, function(n) length(ape::extract.clade(phy, n)$tip.label), 1L))
+#' }
+clade_size <- function(tree, node, tips_only = TRUE) {
+  handle <- open_handle(tree)
+  node <- node_ids(tree, node)
+  if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
+  lineage_call(`_dendrokit_rcpp_cladeSizes`, sys.call(), handle, node, tips_only)
+}
+
+#' Distances between nodes
+#'
+#' For each pair, the number of edges on the path between `a` and `b`, or
+#' with `lengths = TRUE` the sum of the branch lengths on it.
+#'
+#' `a` and `b` are recycled like in [common_ancestor()]. Branch lengths come
+#' from the `edge.length` of a `phylo` object or the `edge_length` argument
+#' of [tree_index()]; asking for them from a tree without them is an error.
+#' A distance by lengths is the difference of the two nodes' distances from
+#' the root, computed once per tree index at the first call, so it may
+#' differ from a sum along the path in the last bits. A missing length on an
+#' edge of the tree is an error at that first call.
+#' Ids outside the tree are errors, as described in [is_ancestor()].
+#'
+#' @inheritParams common_ancestor
+#' @param a,b Node ids or labels (see [tree_index()] for the conversion),
+#'   recycled to a common length.
+#' @param lengths `FALSE` to count edges, `TRUE` to sum branch lengths.
+#' @return An integer vector of edge counts, or with `lengths = TRUE` a
+#'   double vector of sums, as long as the longer of `a` and `b` (empty if
+#'   either is empty).
+#' @seealso [node_path()] for the nodes on the path.
+#' @export
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' node_distance(tree, 4, c(5, 6, 2, 4))
+#'
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   phy <- ape::rtree(10)
+#'   tree <- tree_index(phy)
+#'   node_distance(tree, 1, 2, lengths = TRUE)
+#'   ape::cophenetic.phylo(phy)[1, 2]
+#' }
+node_distance <- function(tree, a, b, lengths = FALSE) {
+  handle <- open_handle(tree)
+  if (!isTRUE(lengths) && !isFALSE(lengths)) abort("`lengths` must be TRUE or FALSE", sys.call())
+  edge_length <- NULL
+  if (lengths) {
+    edge_length <- tree$edge_length
+    if (is.null(edge_length)) {
+      abort(paste(
+        "the tree has no edge lengths: build it from a phylo object with `edge.length`,",
+        "or pass `edge_length` to tree_index()"
+      ), sys.call())
+    }
+  }
+  a <- node_ids(tree, a)
+  b <- node_ids(tree, b)
+  pair_count(a, b, "a", "b")
+  lineage_call(`_dendrokit_rcpp_nodeDistances`, sys.call(), handle, a, b, if (lengths) tree$edge else NULL,
+               edge_length)
+}
+
+# The common ancestor of each set of ids, for common_ancestor() without `b`:
+# one for a vector, one per element for a list, named like it.
+common_ancestor_of_sets <- function(tree, nodes, call) {
+  handle <- open_handle(tree, call)
+  sets <- if (is.list(nodes)) nodes else list(nodes)
+  ids <- lapply(sets, function(set) node_ids(tree, set, "a", call))
+  found <- lineage_call(`_dendrokit_rcpp_commonAncestorOfSets`, call, handle, ids)
+  if (is.list(nodes)) names(found) <- names(nodes)
+  found
+}
+
+# Calls a lineage routine. Its refusals of ids and node sets, of the C++
+# class dendrokit::QueryError, become "dendrokit_error" conditions with the
+# user's call; every other error passes unchanged.
+lineage_call <- function(routine, call, ...) {
+  force(call)
+  tryCatch(.Call(routine, ...), `dendrokit::QueryError` = function(error) abort(conditionMessage(error), call))
+}

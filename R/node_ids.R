@@ -1,0 +1,84 @@
+# The one way ids enter the package from R: every id argument of every
+# function goes through node_ids(), or through as_ids() where there is no
+# tree yet (tree_index()'s edge and root). The routines themselves then get
+# integers, and what a function prints or bounds by comes from the same
+# integers that it indexed.
+#
+# Accepted: integers as they are (no copy, no pass over them); doubles and
+# logicals that are whole numbers in R's integer range, NA being the NA id;
+# text, and a factor read as its labels' text, naming a tip or node label of
+# the tree or spelling such a number. Everything else is an error that
+# names the argument and its first bad value.
+
+# Validated integer ids of `x` for the queries on `tree`, labels resolved.
+node_ids <- function(tree, x, arg = deparse(substitute(x)), call = sys.call(-1)) {
+  if (is.integer(x) && !is.factor(x)) return(x)
+  as_ids(x, arg, call, label_table(tree))
+}
+
+# The same without a tree: text can only spell numbers.
+as_ids <- function(x, arg, call, labels = NULL) {
+  if (is.factor(x)) return(as_ids(levels(x)[x], arg, call, labels))
+  switch(typeof(x),
+    integer = x,
+    double = whole_number_ids(x, arg, call),
+    logical = {
+      storage.mode(x) <- "integer"
+      x
+    },
+    character = text_ids(x, labels, arg, call),
+    NULL = integer(),
+    abort(sprintf(
+      "`%s` must hold node ids (whole numbers or labels), not %s%s",
+      arg, describe_type(x), if (length(x) > 0) sprintf("; its first element is %s", shown_value(x[[1]])) else ""
+    ), call)
+  )
+}
+
+whole_number_ids <- function(x, arg, call) {
+  ids <- .Call(`_dendrokit_whole_number_ids`, x)
+  if (is.integer(ids)) return(ids)
+  abort(sprintf(
+    "`%s` must hold whole numbers within R's integer range (+/-2147483647); element %.0f is %s",
+    arg, ids, shown_value(x[[ids]])
+  ), call)
+}
+
+text_ids <- function(x, labels, arg, call) {
+  ids <- .Call(`_dendrokit_text_ids`, labels, x)
+  if (is.integer(ids)) return(ids)
+  failures <- sprintf(
+    "%s (%s)", encodeString(x[ids$position], quote = "\""),
+    ifelse(ids$ambiguous, "a label of several nodes", "unknown label")
+  )
+  more <- if (ids$count > length(failures)) sprintf(", and %.0f more", ids$count - length(failures)) else ""
+  abort(sprintf(
+    "`%s` names no single node with %s%s%s",
+    arg, paste(failures, collapse = ", "), more,
+    if (is.null(labels)) "; without labels to match, text must spell whole numbers" else ""
+  ), call)
+}
+
+# One id, for arguments that take exactly one.
+single_id <- function(ids, arg, call) {
+  if (length(ids) != 1) abort(sprintf("`%s` must be one node id, not %d", arg, length(ids)), call)
+  ids
+}
+
+# "a list", "an integer vector", "a double array", ...
+describe_type <- function(x) {
+  kind <- if (is.data.frame(x)) {
+    "data frame"
+  } else if (is.list(x)) {
+    "list"
+  } else {
+    paste(typeof(x), if (is.null(dim(x))) "vector" else "array")
+  }
+  paste(if (grepl("^[aeiou]", kind)) "an" else "a", kind)
+}
+
+shown_value <- function(value) {
+  if (is.character(value)) return(encodeString(value, quote = "\""))
+  if (is.atomic(value) && length(value) == 1) return(as.character(value))
+  paste(deparse(value, nlines = 1L, width.cutoff = 40L), collapse = "")
+}

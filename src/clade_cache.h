@@ -1,0 +1,45 @@
+#ifndef DENDROKIT_CLADE_CACHE_H
+#define DENDROKIT_CLADE_CACHE_H
+
+// Totals over the subtrees of the slots that the jump links cover, kept with
+// the index and computed by the first query that asks for them, in one pass
+// over the covered slots (O(nodes) time, 4 or 8 bytes per slot and total).
+// The index is linked only when every id is the child of at most one row,
+// and then the children of a covered slot are covered, so each covered slot
+// heads a proper subtree. Once computed, the totals stay true for the life
+// of the index: child lists never change after the build, and the
+// common-ancestor query inserts entries only for ids outside the cover (and
+// a parent for the root, which no total reads).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace dendrokit {
+
+struct TreeAdjacency;
+class InterruptCountdown;
+
+struct CladeCache {
+  // Indexed by slot; empty until computed. Slots outside the cover hold 0.
+  std::vector<std::uint32_t> tip_counts;
+  std::vector<std::uint32_t> node_counts;
+  // The sum of the edge lengths from the root, when the tree has them.
+  std::vector<double> root_distances;
+};
+
+// The cache with its tip and node counts: a tip is a slot without children,
+// and a subtree counts its head.
+const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work);
+
+// The cache with its root distances, from the edge rows the index was built
+// from: `child_ids` is their child column and `lengths` holds one length per
+// row. The length of a row goes to its child; rows whose child is outside
+// the cover, and the root's own row if it has one, are not read. A missing
+// (NA or NaN) length that would be read is an error naming the row, and
+// leaves the distances uncomputed.
+const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_ids, const double* lengths,
+                                       std::size_t rows, InterruptCountdown& work);
+
+}  // namespace dendrokit
+
+#endif

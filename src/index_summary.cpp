@@ -1,0 +1,38 @@
+#include "index_summary.h"
+
+#include "interrupts.h"
+#include "tree_handle.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace dendrokit {
+
+SEXP index_summary(SEXP tree) {
+  const TreeHandle handle(tree);
+  const TreeAdjacency& index = open_index(handle);
+  // Slots also exist for ids of the dense range that no row names; the ids
+  // of the tree are the slots with an entry: a child list (parents), a
+  // parent (children) or a depth (the root, whatever rows name it).
+  double count = 0;
+  int lowest = INT_MAX;
+  int highest = INT_MIN;
+  InterruptCountdown work;
+  const std::size_t slots = index.slots.size();
+  for (std::uint32_t slot = 0; slot < slots; ++slot) {
+    const ChildList children = index.children.find(slot);
+    const bool named = children.first != children.last || index.parent.find(slot) || index.depth.find(slot);
+    if (!named) continue;
+    ++count;
+    const int id = index.slots.id_of(slot);
+    if (id != NA_INTEGER) {
+      lowest = std::min(lowest, id);
+      highest = std::max(highest, id);
+    }
+    work.step();
+  }
+  const bool only_na = highest == INT_MIN;
+  return Rcpp::NumericVector::create(count, only_na ? NA_REAL : lowest, only_na ? NA_REAL : highest);
+}
+
+}  // namespace dendrokit

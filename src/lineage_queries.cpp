@@ -1,0 +1,200 @@
+#include "lineage_queries.h"
+
+#include "clade_cache.h"
+#include "errors.h"
+#include "interrupts.h"
+#include "jump_climbs.h"
+#include "tree_handle.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dendrokit {
+
+namespace {
+
+// Some id is the child of two rows when the build did not link the index;
+// found from the child lists, which hold one entry per row.
+int repeated_child(const TreeAdjacency& index) {
+  std::vector<bool> seen(index.slots.size(), false);
+  for (std::uint32_t slot = 0; slot < index.children.slot_count(); ++slot) {
+    const ChildList list = index.children.find(slot);
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
+      if (seen[*child]) return index.slots.id_of(*child);
+      seen[*child] = true;
+    }
+  }
+  return NA_INTEGER;
+}
+
+[[noreturn]] __attribute__((noinline)) void refuse_node(const TreeAdjacency& index, int id, std::uint32_t slot) {
+  const bool has_entry = slot != NodeSlots::none &&
+                         (index.children.find(slot).first != index.children.find(slot).last ||
+                          index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
+  if (!has_entry) stop_node_outside_tree(id);
+  if (!index.jumps.linked()) stop_node_in_non_tree(id, repeated_child(index));
+  // In a linked index the build gave depths only to the slots it covered.
+  if (index.depth.find(slot) != nullptr) stop_node_added_outside_tree(id);
+  stop_node_unreached(id);
+}
+
+// The covered slot of `id`; refused ids end the call.
+inline std::uint32_t tree_slot(const TreeAdjacency& index, int id) {
+  const std::uint32_t slot = index.slots.find(id);
+  if (!index.jumps.covers(slot)) refuse_node(index, id, slot);
+  return slot;
+}
+
+R_xlen_t pair_count(R_xlen_t first_size, R_xlen_t second_size) {
+  if (first_size == 0 || second_size == 0) return 0;
+  return first_size > second_size ? first_size : second_size;
+}
+
+// Calls `visit(pair, first, second)` for the pairs of elements of two
+// vectors of these sizes, recycled to pair_count() pairs.
+template <typename Visit>
+void for_each_pair(R_xlen_t first_size, R_xlen_t second_size, Visit visit) {
+  const R_xlen_t count = pair_count(first_size, second_size);
+  for (R_xlen_t pair = 0, first = 0, second = 0; pair < count; ++pair) {
+    visit(pair, first, second);
+    if (++first == first_size) first = 0;
+    if (++second == second_size) second = 0;
+  }
+}
+
+// Calls `measure(pair, slot1, slot2, meeting)` for each pair of ids and the
+// slot of their common ancestor.
+template <typename Measure>
+void for_each_path(const TreeAdjacency& index, const Rcpp::IntegerVector& a, const Rcpp::IntegerVector& b,
+                   InterruptCountdown& work, Measure measure) {
+  for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
+    const std::uint32_t slot1 = tree_slot(index, a[first]);
+    const std::uint32_t slot2 = tree_slot(index, b[second]);
+    measure(pair, slot1, slot2, common_ancestor_slot(index, slot1, slot2));
+    work.step();
+  });
+}
+
+// The cached root distances, computed from the edge rows and their lengths
+// if the cache has none yet.
+const double* root_distances(TreeAdjacency& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+  if (index.clade_cache.root_distances.empty()) {
+    const Rcpp::IntegerMatrix edge_rows(edge);
+    const Rcpp::NumericVector lengths(edgeLength);
+    const std::size_t rows = edge_rows.nrow();
+    if (edge_rows.ncol() < 2) stop_edge_columns(edge_rows.ncol());
+    if (static_cast<std::size_t>(lengths.size()) != rows) {
+      stop_edge_length_count(static_cast<double>(lengths.size()), static_cast<double>(rows));
+    }
+    clade_root_distances(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+  }
+  return index.clade_cache.root_distances.data();
+}
+
+}  // namespace
+
+Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
+  // Checked before the handle, as a failed conversion would be.
+  if (TYPEOF(sets) != VECSXP) stop_not_a_list(Rf_type2char(TYPEOF(sets)));
+  const TreeHandle handle(tree);
+  const TreeAdjacency& index = open_index(handle);
+  InterruptCountdown work;
+  const R_xlen_t count = Rf_xlength(sets);
+  Rcpp::IntegerVector result(Rcpp::no_init(count));
+  for (R_xlen_t set = 0; set < count; ++set) {
+    const Rcpp::IntegerVector ids = Rcpp::as<Rcpp::IntegerVector>(VECTOR_ELT(sets, set));
+    if (ids.size() == 0) stop_empty_node_set(static_cast<double>(set) + 1);
+    std::uint32_t ancestor = tree_slot(index, ids[0]);
+    for (R_xlen_t position = 1; position < ids.size(); ++position) {
+      const std::uint32_t slot = tree_slot(index, ids[position]);
+      if (depth_at(index, ancestor) > 0) ancestor = common_ancestor_slot(index, ancestor, slot);
+      work.step();
+    }
+    result[set] = index.slots.id_of(ancestor);
+  }
+  return result;
+}
+
+Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node) {
+  const TreeHandle handle(tree);
+  const TreeAdjacency& index = open_index(handle);
+  InterruptCountdown work;
+  Rcpp::LogicalVector result(Rcpp::no_init(pair_count(ancestor.size(), node.size())));
+  int* answers = result.begin();
+  for_each_pair(ancestor.size(), node.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
+    const std::uint32_t above = tree_slot(index, ancestor[first]);
+    const std::uint32_t below = tree_slot(index, node[second]);
+    const int above_depth = depth_at(index, above);
+    const int below_depth = depth_at(index, below);
+    answers[pair] = above_depth <= below_depth && ancestor_at_depth(index, below, below_depth, above_depth) == above;
+    work.step();
+  });
+  return result;
+}
+
+Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
+  const TreeHandle handle(tree);
+  const TreeAdjacency& index = open_index(handle);
+  InterruptCountdown work;
+  Rcpp::List result(nodes.size());
+  for (R_xlen_t position = 0; position < nodes.size(); ++position) {
+    std::uint32_t slot = tree_slot(index, nodes[position]);
+    const int depth = depth_at(index, slot);
+    Rcpp::IntegerVector line(Rcpp::no_init(depth));
+    for (int step = 0; step < depth; ++step) {
+      slot = parent_slot(index, slot);
+      line[step] = index.slots.id_of(slot);
+      work.step();
+    }
+    result[position] = line;
+  }
+  return result;
+}
+
+Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly) {
+  const TreeHandle handle(tree);
+  TreeAdjacency& index = open_index(handle);
+  InterruptCountdown work;
+  std::vector<std::uint32_t> slots(nodes.size());
+  for (R_xlen_t position = 0; position < nodes.size(); ++position) {
+    slots[position] = tree_slot(index, nodes[position]);
+  }
+  Rcpp::IntegerVector result(Rcpp::no_init(nodes.size()));
+  if (slots.empty()) return result;
+  const CladeCache& cache = clade_counts(index, work);
+  const std::vector<std::uint32_t>& counts = tipsOnly ? cache.tip_counts : cache.node_counts;
+  for (std::size_t position = 0; position < slots.size(); ++position) {
+    result[position] = static_cast<int>(counts[slots[position]]);
+  }
+  return result;
+}
+
+SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  TreeAdjacency& index = open_index(handle);
+  InterruptCountdown work;
+  const R_xlen_t count = pair_count(a.size(), b.size());
+
+  if (Rf_isNull(edgeLength)) {
+    Rcpp::IntegerVector result(Rcpp::no_init(count));
+    int* edges = result.begin();
+    for_each_path(index, a, b, work, [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
+      const int meeting_depth = depth_at(index, meeting);
+      edges[pair] = (depth_at(index, slot1) - meeting_depth) + (depth_at(index, slot2) - meeting_depth);
+    });
+    return result;
+  }
+
+  Rcpp::NumericVector result(Rcpp::no_init(count));
+  if (count == 0) return result;
+  const double* distances = root_distances(index, edge, edgeLength, work);
+  double* sums = result.begin();
+  // Differences to the meeting node first, so that a node and its ancestor
+  // give exactly the lengths between them.
+  for_each_path(index, a, b, work, [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
+    sums[pair] = (distances[slot1] - distances[meeting]) + (distances[slot2] - distances[meeting]);
+  });
+  return result;
+}
+
+}  // namespace dendrokit

@@ -1,0 +1,125 @@
+# Root 1; depths 1: 0; 2 and 3: 1; 4, 5 and 6: 2 (small_tree_edges).
+
+query_error <- function(message) paste0("dendrokit::QueryError: ", message)
+
+test_that("each lineage routine answers over whole vectors on a proper tree", {
+  expect_probes(call_build_tree(small_tree_edges, 1L), list(
+    probe(call_common_ancestor_of_sets(tree, list(4:5, c(4L, 6L), 4L, c(4L, 2L), c(6L, 1L, 5L))), c(2L, 1L, 4L, 2L, 1L)),
+    probe(call_common_ancestor_of_sets(tree, list()), integer(0)),
+    probe(call_is_ancestor(tree, c(2L, 2L, 2L, 1L, 4L, 3L), c(4L, 5L, 6L, 6L, 4L, 1L)), c(TRUE, TRUE, FALSE, TRUE, TRUE, FALSE)),
+    probe(call_ancestors(tree, c(4L, 6L, 1L)), list(c(2L, 1L), c(3L, 1L), integer(0))),
+    probe(call_clade_sizes(tree, 1:6, TRUE), c(3L, 2L, 1L, 1L, 1L, 1L)),
+    probe(call_clade_sizes(tree, 1:6, FALSE), c(6L, 3L, 2L, 1L, 1L, 1L)),
+    probe(call_node_distances(tree, c(4L, 4L, 4L, 1L, 6L), c(5L, 6L, 4L, 6L, 2L)), c(2L, 4L, 0L, 2L, 3L))
+  ), "small tree")
+})
+
+test_that("pairs are recycled, an empty vector gives an empty answer, ids are coerced", {
+  expect_probes(call_build_tree(small_tree_edges, 1L), list(
+    probe(call_is_ancestor(tree, 2L, 4:6), c(TRUE, TRUE, FALSE)),
+    probe(call_is_ancestor(tree, c(1L, 3L, 2L, 5L), c(6L, 6L)), c(TRUE, TRUE, FALSE, FALSE)),
+    probe(call_is_ancestor(tree, integer(0), 1:3), logical(0)),
+    probe(call_node_distances(tree, 1:6, 1L), c(0L, 1L, 1L, 2L, 2L, 2L)),
+    probe(call_node_distances(tree, 1:3, integer(0)), integer(0)),
+    probe(call_node_distances(tree, 1L, integer(0), small_tree_edges, rep(1, 5)), numeric(0)),
+    probe(call_ancestors(tree, integer(0)), list()),
+    probe(call_clade_sizes(tree, integer(0), TRUE), integer(0)),
+    probe(call_clade_sizes(tree, NULL, TRUE),
+          "Rcpp::not_compatible: Not compatible with requested type: [type=NULL; target=integer]."),
+    probe(call_is_ancestor(tree, 2.9, c(TRUE, 4)), c(FALSE, TRUE)),
+    probe(call_common_ancestor_of_sets(tree, list(c(4, 5.5), TRUE)), c(2L, 1L)),
+    probe(call_ancestors(tree, "4"),
+          "Rcpp::not_compatible: Not compatible with requested type: [type=character; target=integer]."),
+    probe(call_common_ancestor_of_sets(tree, list(4L, "x")),
+          "Rcpp::not_compatible: Not compatible with requested type: [type=character; target=integer].")
+  ), "recycling")
+})
+
+test_that("ids outside the tree are refused with a QueryError naming them, whatever the index holds", {
+  cases <- list(
+    list(edge = small_tree_edges, call = quote(call_is_ancestor(tree, 2L, 99L)),
+         outcome = query_error("node 99 is not in the tree")),
+    # 3 lies in the range of ids stored by offset but names no node.
+    list(edge = edge_rows(c(1, 2), c(1, 5)), call = quote(call_clade_sizes(tree, 3L, TRUE)),
+         outcome = query_error("node 3 is not in the tree")),
+    list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_ancestors(tree, 2L)),
+         outcome = query_error(
+           "node 2 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row")),
+    list(edge = edge_rows(c(1, 2), c(1, 2)), call = quote(call_node_distances(tree, 1L, 1L)),
+         outcome = query_error(
+           "node 1 cannot be placed: the index is not a tree, as node 2 is the child of more than one edge row")),
+    # 5 and 6 are each other's parent, out of the root's reach.
+    list(edge = edge_rows(c(1, 2), c(5, 6), c(6, 5)), call = quote(call_ancestors(tree, 6L)),
+         outcome = query_error("node 6 is not in the tree: the root does not reach it")),
+    list(edge = edge_rows(c(1, 2), c(7, 8)), call = quote(call_common_ancestor_of_sets(tree, list(1:2, c(2L, 7L)))),
+         outcome = query_error("node 7 is not in the tree: the root does not reach it")),
+    # The root's own row, from an id the root does not reach.
+    list(edge = edge_rows(c(9, 1), c(1, 2)), call = quote(call_is_ancestor(tree, 9L, 2L)),
+         outcome = query_error("node 9 is not in the tree: the root does not reach it")),
+    list(edge = small_tree_edges, call = quote(call_common_ancestor_of_sets(tree, list(1L, integer(0), 99L))),
+         outcome = query_error("node set 2 is empty: a common ancestor needs at least one node"))
+  )
+  for (case in cases) {
+    tree <- call_build_tree(case$edge, 1L)
+    expect_identical(routine_outcome(eval(case$call)), case$outcome, label = deparse(case$call))
+  }
+})
+
+test_that("refusals come after the handle tests, pair by pair, the first id of a pair first", {
+  tree <- call_build_tree(small_tree_edges, 1L)
+  expect_probes(tree, list(
+    probe(call_is_ancestor(tree, c(1L, 98L), c(97L, 99L)), query_error("node 97 is not in the tree")),
+    probe(call_node_distances(tree, c(1L, 98L), c(2L, 99L)), query_error("node 98 is not in the tree")),
+    probe(call_ancestors(tree, c(4L, 99L, 98L)), query_error("node 99 is not in the tree")),
+    probe(call_clade_sizes(tree, c(4L, 98L), TRUE), query_error("node 98 is not in the tree")),
+    probe(call_common_ancestor_of_sets(tree, list(c(1L, 97L), 98L)), query_error("node 97 is not in the tree"))
+  ), "check order")
+  expect_routine_error(call_is_ancestor(reloaded_handle(), 99L, 1L), "external pointer is not valid")
+  expect_routine_error(call_ancestors(foreign_pointer(), 99L), "external pointer is not a tree index made by dendrokit")
+  expect_routine_error(
+    call_clade_sizes(1L, 99L, TRUE), "Expecting an external pointer: [type=integer].", "Rcpp::not_compatible"
+  )
+})
+
+test_that("ids the pairwise common ancestor inserted are refused, and the tree's answers do not change", {
+  tree <- call_build_tree(small_tree_edges, 1L)
+  before <- list(call_ancestors(tree, 1:6), call_node_distances(tree, 1:6, 6:1), call_clade_sizes(tree, 1:6, FALSE))
+  # Inserts 99 under 0, and 0 as the root's parent.
+  expect_identical(call_mrca(tree, 99L, 4L), 0L)
+  expect_identical(
+    routine_outcome(call_is_ancestor(tree, 99L, 4L)),
+    query_error("node 99 is not in the tree: an earlier common_ancestor() call added it to the index, above the root")
+  )
+  expect_identical(routine_outcome(call_ancestors(tree, 0L)), query_error("node 0 is not in the tree"))
+  expect_identical(
+    list(call_ancestors(tree, 1:6), call_node_distances(tree, 1:6, 6:1), call_clade_sizes(tree, 1:6, FALSE)),
+    before
+  )
+})
+
+test_that("ids below 1 and NA are ordinary ids of the tree", {
+  tree <- call_build_tree(edge_rows(c(0, -3), c(0, NA), c(NA, 5)), 0L)
+  expect_identical(call_ancestors(tree, 5L), list(c(NA, 0L)))
+  expect_identical(call_is_ancestor(tree, NA_integer_, c(5L, -3L)), c(TRUE, FALSE))
+  expect_identical(call_common_ancestor_of_sets(tree, list(c(5L, -3L))), 0L)
+  expect_identical(call_clade_sizes(tree, c(0L, NA), TRUE), c(2L, 1L))
+})
+
+test_that("lineage queries over a chain of a million nodes need no deep machine stack", {
+  n <- 1e6L
+  tree <- call_build_tree(chain_edges(n), 1L)
+  expect_identical(call_ancestors(tree, n), list(rev(seq_len(n - 1L))))
+  expect_identical(call_clade_sizes(tree, c(1L, n), FALSE), c(n, 1L))
+  expect_identical(call_clade_sizes(tree, 1L, TRUE), 1L)
+  expect_identical(call_is_ancestor(tree, c(1L, n, 500000L), c(n, 1L, 500001L)), c(TRUE, FALSE, TRUE))
+  expect_identical(call_node_distances(tree, c(1L, 3L), c(n, 500000L)), c(n - 1L, 499997L))
+  expect_identical(call_common_ancestor_of_sets(tree, list(c(n, 2L, 700000L))), 2L)
+})
+
+test_that("node sets must come as a list, refused before the handle is looked at", {
+  expect_routine_error(call_common_ancestor_of_sets(1L, 4:5), "Expecting a list: [type=integer].", "Rcpp::not_compatible")
+  expect_routine_error(
+    call_common_ancestor_of_sets(call_build_tree(small_tree_edges, 1L), methods::getClass("numeric")),
+    "Expecting a list: [type=S4].", "Rcpp::not_compatible"
+  )
+})
