@@ -67,6 +67,32 @@ test_that("each batch answers, inserts and fails as the loop of its pairwise rou
   }
 })
 
+test_that("large batches on large trees answer as the loop, through the ranked tree they build", {
+  # Enough pairs for the batch to rank the tree, and deep and wide enough
+  # for runs of ranks and range minima across many blocks.
+  withr::local_seed(7)
+  tree <- random_tree_edges(3000L)
+  chain <- chain_edges(2000L)
+  cases <- list(
+    list(edge = tree$edge, root = tree$root, ids = tree$ids),
+    list(edge = chain[sample.int(nrow(chain)), ], root = 1L, ids = seq_len(2000L))
+  )
+  for (case in cases) {
+    first <- sample(c(case$ids, -1L), 2000L, TRUE)
+    second <- sample(case$ids, 2000L, TRUE)
+    looped <- call_build_tree(case$edge, case$root)
+    batched <- call_build_tree(case$edge, case$root)
+    expect_identical(
+      call_mrca_pairs(batched, first, second),
+      vapply(seq_along(first), function(i) call_mrca(looped, first[i], second[i]), integer(1))
+    )
+    expect_identical(
+      call_nodepath_pairs(batched, first, second),
+      lapply(seq_along(first), function(i) call_node_path(looped, first[i], second[i]))
+    )
+  }
+})
+
 test_that("a batch stops at its first failing pair, after the pairs before it had their effects", {
   # 5 and 6 are each other's parent, beside the tree 1 -> 2: the first pair
   # inserts 99 under 0, the second circles the cycle.

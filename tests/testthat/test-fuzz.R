@@ -1,5 +1,6 @@
-# Seeded random calls of the routines with arguments of every kind R has. Each call must end in a value or in one of the errors the routines
-# raise, and the session must survive; tools/check-valgrind.sh and
+# Seeded random calls of the routines with arguments of every kind R has.
+# Each call must end in a value or in one of the errors the routines raise,
+# and the session must survive; tools/check-valgrind.sh and
 # tools/check-sanitizers.sh run this file to show memory faults on such input.
 
 # Every call is some fifty times slower under valgrind (the variable is set by
@@ -137,8 +138,8 @@ outcome_fault <- function(outcome, routine, tree_kind, warning_unwinds) {
     return(if (bare_handle) "" else "not a bare handle")
   }
   if (!is.null(attributes(outcome))) return("not a bare vector")
-  expected_type <- switch(routine, is_ancestor = "logical", ancestors = "list", distances = c("integer", "double"),
-                          "integer")
+  expected_type <- switch(routine, is_ancestor = "logical", ancestors = , path_pairs = , descendants_of_nodes = "list",
+                          distances = c("integer", "double"), "integer")
   if (!typeof(outcome) %in% expected_type) return(paste("a vector of type", typeof(outcome)))
   if (routine == "mrca" && length(outcome) != 1L) return("common ancestor of length other than 1")
   ""
@@ -174,6 +175,7 @@ draw_call <- function(routine, live_handles) {
   }
   tree <- draw_tree(live_handles)
   if (routine %in% lineage_routines) return(draw_lineage_call(routine, tree))
+  if (routine %in% batch_routines) return(draw_batch_call(routine, tree))
   last <- if (routine != "non_descendants") draw_id(tree$ids)
     else if (runif(1) < 0.8) sample(small_ids, 1)
     else draw(cheap_bounds)
@@ -189,6 +191,18 @@ draw_call <- function(routine, live_handles) {
 }
 
 lineage_routines <- c("sets", "is_ancestor", "ancestors", "clade_sizes", "distances")
+batch_routines <- c("mrca_pairs", "path_pairs", "descendants_of_nodes")
+
+# A call of a batch routine on `tree`: id vectors of any length, or any
+# value; the descendants' bound as the single query draws it.
+draw_batch_call <- function(routine, tree) {
+  args <- list(tree$handle, draw_ids(tree$ids), if (routine == "descendants_of_nodes") draw_id(tree$ids)
+                                                else draw_ids(tree$ids))
+  query <- switch(routine,
+    mrca_pairs = call_mrca_pairs, path_pairs = call_nodepath_pairs, descendants_of_nodes = call_descendants_of_nodes
+  )
+  list(args = args, tree_kind = tree$kind, warning_unwinds = FALSE, call = function() do.call(query, args, quote = TRUE))
+}
 
 # Id vectors for the lineage routines: a few ids, or any value at all.
 draw_ids <- function(known = integer(0)) {
@@ -239,12 +253,12 @@ answer_fault <- function(routine, args, answer) {
       return("descendants and non-descendants do not split 1..maxId")
     }
   }
-  if (routine %in% c("is_ancestor", "distances")) {
+  if (routine %in% c("is_ancestor", "distances", "mrca_pairs", "path_pairs")) {
     shorter <- min(length(args[[2]]), length(args[[3]]))
     pairs <- if (shorter == 0) 0L else max(length(args[[2]]), length(args[[3]]))
     if (length(answer) != pairs) return("not one answer per recycled pair")
   }
-  if (routine %in% c("ancestors", "clade_sizes") && length(answer) != length(args[[2]])) {
+  if (routine %in% c("ancestors", "clade_sizes", "descendants_of_nodes") && length(answer) != length(args[[2]])) {
     return("not one answer per node")
   }
   ""
@@ -253,13 +267,13 @@ answer_fault <- function(routine, args, answer) {
 run_fuzz <- function(calls) {
   # Each handle with the ids of the matrix and root it was built from.
   live_handles <- list(list(handle = call_build_tree(cbind(1:5, 2:6), 1L), ids = 1:6, edge = cbind(1:5, 2:6)))
-  routines <- c("build", "mrca", "path", "descendants", "non_descendants", lineage_routines)
+  routines <- c("build", "mrca", "path", "descendants", "non_descendants", lineage_routines, batch_routines)
   outcome_kinds <- matrix(0L, length(routines), 2L,
                           dimnames = list(routines, c("value", "condition")))
   faults <- character(0)
 
   for (index in seq_len(calls)) {
-    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / 9, 9)))
+    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / 12, 12)))
     drawn <- draw_call(routine, live_handles)
     outcome <- outcome_of(drawn$call, drawn$warning_unwinds)
     fault <- outcome_fault(outcome, routine, drawn$tree_kind, drawn$warning_unwinds)
