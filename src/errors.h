@@ -26,7 +26,7 @@ namespace dendrokit {
 [[noreturn]] void stop_edge_cycle(int on_cycle, int root);
 [[noreturn]] void stop_parent_cycle(int node1, int node2);
 [[noreturn]] void stop_subtree_cycle(int node, int on_cycle);
-[[noreturn]] void stop_subtree_too_large(int node, double visits, int repeated);
+[[noreturn]] void stop_subtree_too_large(int node, double ids, double limit, int reached_twice);
 
 }  // namespace dendrokit
 
