@@ -176,6 +176,15 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
       index.jumps.link_child(slot, parent, depth);
     }
     const ChildList list = index.children.find(slot);
+    // Every child is entered or checked soon; asking for their entries now
+    // overlaps the cache misses of a whole child list instead of waiting
+    // for each in turn.
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
+      order.prefetch(*child);
+      index.children.prefetch(*child);
+      index.depth.prefetch(*child);
+      index.parent.prefetch(*child);
+    }
     path.push_back(RootWalkStep{slot, list.first, list.last});
   };
   bool reached_again = false;

@@ -79,6 +79,7 @@ public:
     return has_entry(slot) ? values[slot] : insert(slot);
   }
   void set(std::uint32_t slot, int value) { get_or_insert(slot) = value; }
+  void prefetch(std::uint32_t slot) const { __builtin_prefetch(values.data() + slot); }
 
   std::size_t size() const { return entry_count; }
 
@@ -117,6 +118,7 @@ public:
   }
 
   std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  void prefetch(std::uint32_t slot) const { __builtin_prefetch(starts.data() + slot); }
 
   // The number of child-list entries over all lists: one per edge row.
   std::size_t entry_total() const { return child_slots.size(); }
@@ -190,6 +192,7 @@ public:
   // slot entered but not yet closed is on the walk's current path.
   void reset(std::size_t slots, std::size_t expected_ranks);
   bool entered(std::uint32_t slot) const { return rank_of_slot[slot] != NodeSlots::none; }
+  void prefetch(std::uint32_t slot) const { __builtin_prefetch(rank_of_slot.data() + slot); }
   bool open(std::uint32_t slot) const { return end_by_rank[rank_of_slot[slot]] == 0; }
   void enter(std::uint32_t slot) {
     rank_of_slot[slot] = static_cast<std::uint32_t>(slot_by_rank.size());
