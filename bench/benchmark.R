@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 
@@ -224,6 +224,10 @@ for (step in plan) {
 }
 results <- cbind(do.call(rbind, dendrokit_rows), do.call(rbind, peer_columns))
 
+# Timed at the level of the functions users call, each against what users
+# would otherwise run.
+user_level_rows <- measure_batch(quick)
+
 elapsed <- as.numeric(difftime(Sys.time(), run_started, units = "secs"))
 other_load <- (machine_busy_seconds() - own_busy_seconds() - others_busy_at_start) / elapsed
 peer_versions <- vapply(peer_packages, function(package) {
@@ -252,6 +256,12 @@ cat(sep = "\n",
   "ratio: dendrokit / reference. index memory: heap bytes (mallinfo2 uordblks + hblkhd) kept by one build, per distinct node.",
   "descendant queries use max_id = the largest id of the tree. Peers get the same arguments on the same tree as a `phylo` object (dense ids only: n/a on the relabelled tree);",
   "a cell with a call count timed only that many of the drawn arguments; 'skipped' marks a peer that spent longer than the limit on one call, or whose ape::nodepath() root-to-tip table would be too large.",
+  "",
+  "## At the level of the functions users call",
+  "",
+  markdown_table(user_level_rows),
+  "",
+  "ratio: dendrokit / the time it is compared with; each pair of times is taken in alternating rounds and the ratio is the median of the ratios within a round.",
   "",
   sprintf("total run time: %.0f s", elapsed)
 )

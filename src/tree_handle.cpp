@@ -24,14 +24,19 @@ const TreeAdjacency* last_opened = nullptr;
 
 // R's warning may unwind instead of returning (under tryCatch() or
 // options(warn = 2)); going through unwindProtect turns that into a C++
-// exception, so the destructors of the build still run. The message is
-// formatted before, outside the frames that an unwind skips, as
-// Rcpp::warning would format it.
+// exception, so the destructors of the build and of the frame still run.
+// The warning is raised by evaluating base R's warning(): it names the call
+// of the R function that called the routine, as Rf_warning() would outside
+// unwindProtect, whose own context carries no call. The message is
+// formatted before, as Rcpp::warning would format it.
 void warn_out_of_range(R_xlen_t position, R_xlen_t length) {
   const std::string message =
       tfm::format("subscript out of bounds (index %s >= vector size %s)", position, length);
   Rcpp::unwindProtect([&]() -> SEXP {
-    Rf_warning("%s", message.c_str());
+    SEXP text = PROTECT(Rf_mkString(message.c_str()));
+    SEXP call = PROTECT(Rf_lang2(Rf_install("warning"), text));
+    Rf_eval(call, R_BaseEnv);
+    UNPROTECT(2);
     return R_NilValue;
   });
 }

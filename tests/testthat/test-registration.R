@@ -1,7 +1,8 @@
-test_that("the five routines are registered in table order, with dynamic lookup off", {
+test_that("the five routines lead the table in their order, with dynamic lookup off", {
   routines <- getDLLRegisteredRoutines("dendrokit")
+  # Routines added later come after these five rows.
   expect_identical(
-    vapply(routines$.Call, `[[`, "", "name"),
+    vapply(routines$.Call, `[[`, "", "name")[1:5],
     c(
       "_dendrokit_rcpp_buildTree", "_dendrokit_rcpp_getDescendantsFast",
       "_dendrokit_rcpp_getNonDescendantsFast", "_dendrokit_rcpp_nodepathFast",
@@ -10,7 +11,7 @@ test_that("the five routines are registered in table order, with dynamic lookup 
     ignore_attr = TRUE
   )
   expect_identical(
-    vapply(routines$.Call, `[[`, 0L, "numParameters"),
+    vapply(routines$.Call, `[[`, 0L, "numParameters")[1:5],
     c(2L, 3L, 3L, 3L, 3L),
     ignore_attr = TRUE
   )

@@ -131,6 +131,20 @@ test_that("missing matrix columns warn once per missing element and read as NA",
     fixed = TRUE
   ))
   expect_identical(call_node_path(call_build_tree(small_tree_edges, 1L), 4L, 5L), c(4L, 2L, 5L))
+
+  # The warning names the R call that reached the routine, whether or not
+  # that function has been byte-compiled yet, and so does warn = 2's error.
+  build_one_column <- function(edge) .Call(dendrokit:::`_dendrokit_rcpp_buildTree`, edge, 1L)
+  compiled <- compiler::cmpfun(build_one_column)
+  expect_identical(
+    tryCatch(build_one_column(matrix(1:3, 3, 1)), warning = conditionCall),
+    quote(build_one_column(matrix(1:3, 3, 1)))
+  )
+  expect_identical(tryCatch(compiled(matrix(1:3, 3, 1)), warning = conditionCall), quote(compiled(matrix(1:3, 3, 1))))
+  withr::with_options(list(warn = 2), expect_identical(
+    tryCatch(build_one_column(matrix(1:3, 3, 1)), error = conditionCall),
+    quote(build_one_column(matrix(1:3, 3, 1)))
+  ))
 })
 
 test_that("a handle is a bare external pointer, and each build makes a new one", {
