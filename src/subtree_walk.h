@@ -13,9 +13,11 @@
 // copied instead of walked; a walk from elsewhere copies the ranges of the
 // ordered slots it meets. The set of ids taken is found visiting each slot
 // once, however many paths lead to it.
-// Fails, in this order, once a walk has taken more ids than there are
-// child-list entries (which only repeats or a cycle allow): a cycle of child
-// lists under `node`; a walk that would take more ids than subtree_walk_limit.
+// Fails: a cycle of child lists under `node` (both queries); a walk that
+// would take more ids than subtree_walk_limit allows (descendants only, as
+// the set of ids does not grow with the paths). The descendant walk looks
+// for both, in this order, once it has taken more ids than there are
+// child-list entries, which only repeats or a cycle allow.
 #include "errors.h"
 #include "interrupts.h"
 #include "tree_adjacency.h"
