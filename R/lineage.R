@@ -14,9 +14,12 @@
 #' error of class `"dendrokit_error"` that names it and says why: an id that
 #' the tree does not hold ("node 99 is not in the tree"), an id that only an
 #' earlier pairwise [common_ancestor()] call added, an id that the root does
-#' not reach, or an index that is not a tree, because some id is the child of
-#' more than one edge row (the message names that id too). The first such id
-#' stops the call.
+#' not reach, or an id that has no single place in the tree because it, or
+#' an id above it, is the child of more than one edge row (a repeated row or a
+#' second parent; the message names that id too). Ids whose way up to the
+#' root is unambiguous keep their answers in such an index; [clade_size()]
+#' also refuses a node with such an id below it. The first refused id stops
+#' the call.
 #'
 #' @inheritParams common_ancestor
 #' @param ancestor,node Node ids or labels (see [tree_index()] for the

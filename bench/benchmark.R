@@ -268,3 +268,5 @@ cat(sep = "\n",
   "",
   sprintf("total run time: %.0f s", elapsed)
 )
+
+source(file.path(bench_dir, "order.R"))

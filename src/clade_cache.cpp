@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "interrupts.h"
+#include "jump_climbs.h"
 #include "tree_adjacency.h"
 
 #include <cmath>
@@ -11,23 +12,22 @@ namespace dendrokit {
 
 namespace {
 
-// The covered slots, each before its children (breadth-first from the root,
-// the list itself serving as the queue). Empty when the index is not
-// linked. The root is the only covered slot that links to itself.
+// The covered slots, each after its parent: sorted by depth, since a
+// covered slot's parent is covered and one level up. Sorting, rather than a
+// walk over the child lists, takes each slot once whatever the rows repeat.
 std::vector<std::uint32_t> covered_top_down(const TreeAdjacency& index, InterruptCountdown& work) {
-  std::vector<std::uint32_t> order;
-  if (!index.jumps.linked()) return order;
   const std::uint32_t slots = static_cast<std::uint32_t>(index.slots.size());
-  std::uint32_t root = NodeSlots::none;
-  for (std::uint32_t slot = 0; slot < slots && root == NodeSlots::none; ++slot) {
-    if (index.jumps.covers(slot) && index.jumps.target(slot) == slot) root = slot;
+  std::vector<std::size_t> starts;
+  for (std::uint32_t slot = 0; slot < slots; ++slot) {
+    if (!index.jumps.covers(slot)) continue;
+    const std::size_t depth = static_cast<std::size_t>(depth_at(index, slot));
+    if (starts.size() <= depth + 1) starts.resize(depth + 2, 0);
+    ++starts[depth + 1];
   }
-  if (root == NodeSlots::none) return order;
-  order.reserve(index.children.entry_total() + 1);
-  order.push_back(root);
-  for (std::size_t position = 0; position < order.size(); ++position) {
-    const ChildList list = index.children.find(order[position]);
-    order.insert(order.end(), list.first, list.last);
+  for (std::size_t depth = 1; depth < starts.size(); ++depth) starts[depth] += starts[depth - 1];
+  std::vector<std::uint32_t> order(starts.empty() ? 0 : starts.back());
+  for (std::uint32_t slot = 0; slot < slots; ++slot) {
+    if (index.jumps.covers(slot)) order[starts[depth_at(index, slot)]++] = slot;
     work.step();
   }
   return order;
@@ -37,26 +37,17 @@ std::vector<std::uint32_t> covered_top_down(const TreeAdjacency& index, Interrup
 
 const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
-  if (!cache.node_counts.empty()) return cache;
-  const std::vector<std::uint32_t> order = covered_top_down(index, work);
-  std::vector<std::uint32_t> tips(index.slots.size(), 0);
-  std::vector<std::uint32_t> nodes(index.slots.size(), 0);
-  // Children come after their parent in the order, so walking it backwards
-  // finds every child's totals complete.
-  for (auto slot = order.rbegin(); slot != order.rend(); ++slot) {
-    const ChildList list = index.children.find(*slot);
-    std::uint32_t tip_total = list.first == list.last ? 1 : 0;
-    std::uint32_t node_total = 1;
-    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-      tip_total += tips[*child];
-      node_total += nodes[*child];
-    }
-    tips[*slot] = tip_total;
-    nodes[*slot] = node_total;
+  if (!cache.tips_before_rank.empty()) return cache;
+  // A tip's subtree is its rank alone.
+  const TreeOrder& order = index.order;
+  std::vector<std::uint32_t> tips_before(order.rank_count() + 1, 0);
+  for (std::uint32_t rank = 0; rank < order.rank_count(); ++rank) {
+    const std::uint32_t slot = order.slot_at(rank);
+    const bool tip = order.contains(slot) && order.subtree_end(slot) == rank + 1;
+    tips_before[rank + 1] = tips_before[rank] + (tip ? 1 : 0);
     work.step();
   }
-  cache.tip_counts = std::move(tips);
-  cache.node_counts = std::move(nodes);
+  cache.tips_before_rank = std::move(tips_before);
   return cache;
 }
 
@@ -65,8 +56,9 @@ const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_id
   CladeCache& cache = index.clade_cache;
   if (!cache.root_distances.empty()) return cache;
   const std::vector<std::uint32_t> order = covered_top_down(index, work);
-  // Each covered slot first takes the length of the edge above it, then,
-  // parents before children, adds its parent's distance.
+  // Each covered slot first takes the length of the edge above it (the last
+  // row naming it, whose parent is its parent entry), then, parents before
+  // children, adds its parent's distance.
   std::vector<double> distances(index.slots.size(), 0.0);
   const std::uint32_t root = order.empty() ? NodeSlots::none : order.front();
   for (std::size_t row = 0; row < rows; ++row) {
@@ -77,8 +69,7 @@ const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_id
     work.step();
   }
   for (const std::uint32_t slot : order) {
-    const ChildList list = index.children.find(slot);
-    for (const std::uint32_t* child = list.first; child != list.last; ++child) distances[*child] += distances[slot];
+    if (slot != root) distances[slot] += distances[parent_slot(index, slot)];
     work.step();
   }
   cache.root_distances = std::move(distances);

@@ -1,15 +1,14 @@
 #ifndef DENDROKIT_CLADE_CACHE_H
 #define DENDROKIT_CLADE_CACHE_H
 
-// Totals over the subtrees of the slots that the jump links cover, kept with
-// the index and computed by the first query that asks for them, in one pass
-// over the covered slots (O(nodes) time, 4 or 8 bytes per slot and total).
-// The index is linked only when every id is the child of at most one row,
-// and then the children of a covered slot are covered, so each covered slot
-// heads a proper subtree. Once computed, the totals stay true for the life
-// of the index: child lists never change after the build, and the
-// common-ancestor query inserts entries only for ids outside the cover (and
-// a parent for the root, which no total reads).
+// Totals kept with the index and computed by the first query that asks for
+// them, in one pass (O(nodes) time, 4 or 8 bytes per node): tip counts over
+// the index's order, whose slots head proper subtrees (a contiguous range of
+// ranks each), and distances from the root down the covered slots, whose
+// parent entries lead to the root. Once computed, the totals stay true for
+// the life of the index: child lists never change after the build, and the
+// common-ancestor query inserts entries only for ids outside the order and
+// the cover (and a parent for the root, which no total reads).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,15 +19,14 @@ struct TreeAdjacency;
 class InterruptCountdown;
 
 struct CladeCache {
-  // Indexed by slot; empty until computed. Slots outside the cover hold 0.
-  std::vector<std::uint32_t> tip_counts;
-  std::vector<std::uint32_t> node_counts;
+  // The number of tips among the ranks before each rank, and in all; empty
+  // until computed. The tips of a slot in the order are those of its ranks.
+  std::vector<std::uint32_t> tips_before_rank;
   // The sum of the edge lengths from the root, when the tree has them.
   std::vector<double> root_distances;
 };
 
-// The cache with its tip and node counts: a tip is a slot without children,
-// and a subtree counts its head.
+// The cache with its tip counts: a tip is a slot without children.
 const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work);
 
 // The cache with its root distances, from the edge rows the index was built

@@ -3,6 +3,7 @@
 #include <Rcpp.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace dendrokit {
 
@@ -38,10 +39,13 @@ void stop_subtree_cycle(int node, int on_cycle) {
   Rcpp::stop("subtree of node %d has a cycle through node %d", node, on_cycle);
 }
 
-void stop_subtree_too_large(int node, double visits, int repeated) {
-  Rcpp::stop("the subtree walk from node %d would take %.0f ids, more than a vector can hold: node %d is reached "
-             "through more than one edge row",
-             node, visits, repeated);
+void stop_subtree_too_large(int node, double ids, double limit, int reached_twice) {
+  // Exact up to 2^53; past that, the size matters, not its last digits.
+  const std::string size = ids < 1e15 ? tfm::format("%.0f", ids) : tfm::format("about %.3g", ids);
+  Rcpp::stop("the descendants of node %d would be %s ids, more than the %.0f this index allows: node %d is reached "
+             "through more than one edge row (a repeated row or a second parent), and the walk lists its subtree "
+             "once per path",
+             node, size, limit, reached_twice);
 }
 
 void stop_node_outside_tree(int id) { throw QueryError(tfm::format("node %d is not in the tree", id)); }
@@ -58,6 +62,12 @@ void stop_node_unreached(int id) {
 void stop_node_in_non_tree(int id, int repeated_child) {
   throw QueryError(tfm::format("node %d cannot be placed: the index is not a tree, as node %d is the child of more "
                                "than one edge row",
+                               id, repeated_child));
+}
+
+void stop_clade_not_a_tree(int id, int repeated_child) {
+  throw QueryError(tfm::format("the clade of node %d is not a tree: node %d in it is the child of more than one edge "
+                               "row",
                                id, repeated_child));
 }
 

@@ -35,7 +35,7 @@ public:
 [[noreturn]] void stop_edge_cycle(int on_cycle, int root);
 [[noreturn]] void stop_parent_cycle(int node1, int node2);
 [[noreturn]] void stop_subtree_cycle(int node, int on_cycle);
-[[noreturn]] void stop_subtree_too_large(int node, double visits, int repeated);
+[[noreturn]] void stop_subtree_too_large(int node, double ids, double limit, int reached_twice);
 
 // Ids and inputs the lineage queries refuse (QueryError), the id first in
 // each message.
@@ -43,6 +43,7 @@ public:
 [[noreturn]] void stop_node_added_outside_tree(int id);
 [[noreturn]] void stop_node_unreached(int id);
 [[noreturn]] void stop_node_in_non_tree(int id, int repeated_child);
+[[noreturn]] void stop_clade_not_a_tree(int id, int repeated_child);
 [[noreturn]] void stop_empty_node_set(double position);
 [[noreturn]] void stop_missing_edge_length(double row, int child);
 

@@ -4,6 +4,13 @@
 
 namespace dendrokit {
 
+std::uint32_t covered_root(const TreeAdjacency& index) {
+  for (std::uint32_t slot = 0; slot < index.slots.size(); ++slot) {
+    if (index.jumps.covers(slot) && index.jumps.target(slot) == slot) return slot;
+  }
+  return NodeSlots::none;
+}
+
 // A link is taken whenever it does not go above `depth`, a parent step
 // otherwise.
 std::uint32_t ancestor_at_depth(const TreeAdjacency& index, std::uint32_t slot, int slot_depth, int depth) {

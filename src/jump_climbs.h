@@ -19,6 +19,9 @@ inline std::uint32_t parent_slot(const TreeAdjacency& index, std::uint32_t slot)
 // own (the slot itself when they are equal), in O(log depth) steps.
 std::uint32_t ancestor_at_depth(const TreeAdjacency& index, std::uint32_t slot, int slot_depth, int depth);
 
+// The root's slot: the only covered slot that links to itself.
+std::uint32_t covered_root(const TreeAdjacency& index);
+
 // The common ancestor of two covered slots, in O(log depth) steps.
 std::uint32_t common_ancestor_slot(const TreeAdjacency& index, std::uint32_t slot1, std::uint32_t slot2);
 

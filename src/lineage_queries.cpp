@@ -13,18 +13,54 @@ namespace dendrokit {
 
 namespace {
 
-// Some id is the child of two rows when the build did not link the index;
-// found from the child lists, which hold one entry per row.
-int repeated_child(const TreeAdjacency& index) {
-  std::vector<bool> seen(index.slots.size(), false);
+// How many rows name each slot as their child, up to 2.
+std::vector<std::uint8_t> child_row_counts(const TreeAdjacency& index) {
+  std::vector<std::uint8_t> counts(index.slots.size(), 0);
   for (std::uint32_t slot = 0; slot < index.children.slot_count(); ++slot) {
     const ChildList list = index.children.find(slot);
     for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-      if (seen[*child]) return index.slots.id_of(*child);
-      seen[*child] = true;
+      if (counts[*child] < 2) ++counts[*child];
     }
   }
+  return counts;
+}
+
+// Whether the build's walk from the root reached `slot`: child lists never
+// change, so walking them again from the root tells.
+bool reached_from_root(const TreeAdjacency& index, std::uint32_t slot) {
+  InterruptCountdown work;
+  bool reached = false;
+  const auto mark = [&](std::uint32_t finished) { reached = reached || finished == slot; };
+  visit_reachable_once(
+      index, covered_root(index), [](std::uint32_t) { return false; }, mark, mark, work);
+  return reached;
+}
+
+// Why a slot with a depth that the root reaches is not covered: on its way
+// up the parent entries, some id is the child of two rows.
+int repeated_child_above(const TreeAdjacency& index, std::uint32_t slot) {
+  const std::vector<std::uint8_t> counts = child_row_counts(index);
+  for (std::size_t steps = 0; slot != NodeSlots::none && steps <= index.parent.size(); ++steps) {
+    if (counts[slot] > 1) return index.slots.id_of(slot);
+    const int* parent = index.parent.find(slot);
+    if (parent == nullptr) break;
+    slot = index.slots.find(*parent);
+  }
   return NA_INTEGER;
+}
+
+// Why a slot in the cover heads no proper subtree: below it, some id is the
+// child of two rows.
+int repeated_child_below(const TreeAdjacency& index, std::uint32_t slot) {
+  const std::vector<std::uint8_t> counts = child_row_counts(index);
+  InterruptCountdown work;
+  int found = NA_INTEGER;
+  const auto check = [&](std::uint32_t below) {
+    if (found == NA_INTEGER && counts[below] > 1) found = index.slots.id_of(below);
+  };
+  visit_reachable_once(
+      index, slot, [](std::uint32_t) { return false; }, check, check, work);
+  return found;
 }
 
 [[noreturn]] __attribute__((noinline)) void refuse_node(const TreeAdjacency& index, int id, std::uint32_t slot) {
@@ -32,16 +68,22 @@ int repeated_child(const TreeAdjacency& index) {
                          (index.children.find(slot).first != index.children.find(slot).last ||
                           index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
   if (!has_entry) stop_node_outside_tree(id);
-  if (!index.jumps.linked()) stop_node_in_non_tree(id, repeated_child(index));
-  // In a linked index the build gave depths only to the slots it covered.
-  if (index.depth.find(slot) != nullptr) stop_node_added_outside_tree(id);
-  stop_node_unreached(id);
+  if (index.depth.find(slot) == nullptr) stop_node_unreached(id);
+  if (!reached_from_root(index, slot)) stop_node_added_outside_tree(id);
+  stop_node_in_non_tree(id, repeated_child_above(index, slot));
 }
 
 // The covered slot of `id`; refused ids end the call.
 inline std::uint32_t tree_slot(const TreeAdjacency& index, int id) {
   const std::uint32_t slot = index.slots.find(id);
   if (!index.jumps.covers(slot)) refuse_node(index, id, slot);
+  return slot;
+}
+
+// The slot of `id` when it heads a proper subtree; refused ids end the call.
+std::uint32_t clade_slot(const TreeAdjacency& index, int id) {
+  const std::uint32_t slot = tree_slot(index, id);
+  if (!index.order.contains(slot)) stop_clade_not_a_tree(id, repeated_child_below(index, slot));
   return slot;
 }
 
@@ -157,14 +199,16 @@ Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool t
   InterruptCountdown work;
   std::vector<std::uint32_t> slots(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
-    slots[position] = tree_slot(index, nodes[position]);
+    slots[position] = clade_slot(index, nodes[position]);
   }
   Rcpp::IntegerVector result(Rcpp::no_init(nodes.size()));
   if (slots.empty()) return result;
-  const CladeCache& cache = clade_counts(index, work);
-  const std::vector<std::uint32_t>& counts = tipsOnly ? cache.tip_counts : cache.node_counts;
+  const std::vector<std::uint32_t>& tips_before = clade_counts(index, work).tips_before_rank;
+  const TreeOrder& order = index.order;
   for (std::size_t position = 0; position < slots.size(); ++position) {
-    result[position] = static_cast<int>(counts[slots[position]]);
+    const std::uint32_t rank = order.rank(slots[position]);
+    const std::uint32_t end = order.subtree_end(slots[position]);
+    result[position] = static_cast<int>(tipsOnly ? tips_before[end] - tips_before[rank] : end - rank);
   }
   return result;
 }

@@ -1,19 +1,13 @@
 #include "ranked_tree.h"
 
+#include "jump_climbs.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace dendrokit {
 
 namespace {
-
-// The root links to itself; it is the only covered slot that does.
-std::uint32_t covered_root(const TreeAdjacency& index) {
-  for (std::uint32_t slot = 0; slot < index.slots.size(); ++slot) {
-    if (index.jumps.covers(slot) && index.jumps.target(slot) == slot) return slot;
-  }
-  return NodeSlots::none;
-}
 
 template <typename Visit>
 void for_each_covered_child(const TreeAdjacency& index, std::uint32_t slot, Visit visit) {

@@ -37,6 +37,21 @@ void SlotValueMap::resize(std::size_t slots) {
   present.resize((slots + 63) / 64);
 }
 
+void TreeOrder::reset(std::size_t slots, std::size_t expected_ranks) {
+  rank_of_slot.assign(slots, NodeSlots::none);
+  slot_by_rank.clear();
+  end_by_rank.clear();
+  slot_by_rank.reserve(std::min(slots, expected_ranks));
+  end_by_rank.reserve(std::min(slots, expected_ranks));
+}
+
+void TreeOrder::finish(std::uint32_t dense_size) {
+  slot_by_rank.shrink_to_fit();
+  end_by_rank.shrink_to_fit();
+  all_dense = std::all_of(slot_by_rank.begin(), slot_by_rank.end(),
+                          [dense_size](std::uint32_t slot) { return slot < dense_size; });
+}
+
 void AncestorJumps::reset(std::size_t slots) {
   targets.assign(slots, NodeSlots::none);
   target_depths.assign(1, 0);
@@ -78,7 +93,8 @@ bool fits_dense_range(long long span, std::size_t rows) {
   return span <= 2 * static_cast<long long>(rows) + 64;
 }
 
-std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* children, std::size_t rows, int root) {
+std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* children, std::size_t rows, int root,
+                                               InterruptCountdown& work) {
   std::unique_ptr<TreeAdjacency> index(new TreeAdjacency());
 
   long long span = 0;
@@ -103,6 +119,7 @@ std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* ch
       parent_slots[row] = slots.find_or_add(parents[row]);
       child_slots[row] = slots.find_or_add(children[row]);
     }
+    work.add(rows);
   }
   slots.find_or_add(root);
   index->parent.resize(slots.size());
@@ -117,81 +134,164 @@ std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* ch
   const auto child_slot_of_row = [&](std::size_t row) {
     return dense ? static_cast<std::uint32_t>(children[row]) - start : child_slots[row];
   };
-  for (std::size_t row = 0; row < rows; ++row) index->parent.get_or_insert(child_slot_of_row(row)) = parents[row];
+  // Row passes are checked for interrupts between, not within, as each is
+  // one sweep over memory that the edge matrix already fills.
+  for (std::size_t row = 0; row < rows; ++row) index->parent.set(child_slot_of_row(row), parents[row]);
+  work.add(rows);
   index->children.fill(slots.size(), rows, parent_slot_of_row, child_slot_of_row);
+  work.add(rows);
   return index;
 }
 
-// Breadth-first from the root; a depth is assigned when a child is queued,
-// once for every child list that names it, and the last assignment stays.
-// Only a cycle, a repeated row or a second parent can make the queue outgrow
-// the rows, so a cycle is looked for once, when that happens. With one row
-// per child id, each slot is queued from its only parent, which is when it
-// gets its jump link.
-void assign_depths(TreeAdjacency& index, int root, std::size_t rows) {
-  const std::uint32_t root_slot = index.slots.find(root);
-  index.depth.get_or_insert(root_slot) = 0;
-  const bool single_parents = index.parent.size() == rows;
-  if (single_parents) {
-    index.jumps.reset(index.slots.size());
-    index.jumps.link_root(root_slot);
-  }
-  std::vector<std::uint32_t> queue;
-  queue.reserve(rows + 1);
-  queue.push_back(root_slot);
-  bool cycle_ruled_out = false;
-  for (std::size_t position = 0; position < queue.size(); ++position) {
-    const std::uint32_t current = queue[position];
-    const ChildList list = index.children.find(current);
+// One step of the depth-first walk from the root: a slot, and the end of
+// the children it has yet to take, which it takes from the last row back to
+// the first.
+struct RootWalkStep {
+  std::uint32_t slot;
+  const std::uint32_t* first_child;
+  const std::uint32_t* children_end;
+};
+
+// One depth-first pass from the root, in the order of the described subtree
+// walk, entering each reached slot once: it numbers the slots, gives each
+// its depth (edges on the path it was entered by) and, below covered
+// parents, its jump link. Returns whether some slot was reached again,
+// through a repeated row or a second parent; only then can the described
+// depths differ from the ones given here.
+bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std::size_t rows,
+                    InterruptCountdown& work) {
+  TreeOrder& order = index.order;
+  order.reset(index.slots.size(), rows + 1);
+  index.jumps.reset(index.slots.size());
+  index.jumps.link_root(root_slot);
+  std::vector<RootWalkStep> path;
+  const auto enter = [&](std::uint32_t slot, std::uint32_t parent) {
+    const int depth = static_cast<int>(path.size());
+    order.enter(slot);
+    index.depth.set(slot, depth);
+    // The child of a covered parent is covered when that parent is also
+    // its parent entry; a slot reached again is taken out of the jumps later.
+    if (parent != NodeSlots::none && index.jumps.covers(parent) &&
+        *index.parent.find(slot) == index.slots.id_of(parent)) {
+      index.jumps.link_child(slot, parent, depth);
+    }
+    const ChildList list = index.children.find(slot);
+    // Every child is entered or checked soon; asking for their entries now
+    // overlaps the cache misses of a whole child list instead of waiting
+    // for each in turn.
     for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-      const int child_depth = index.depth.get_or_insert(current) + 1;
-      index.depth.get_or_insert(*child) = child_depth;
-      if (single_parents) index.jumps.link_child(*child, current, child_depth);
-      queue.push_back(*child);
+      order.prefetch(*child);
+      index.children.prefetch(*child);
+      index.depth.prefetch(*child);
+      index.parent.prefetch(*child);
     }
-    if (!cycle_ruled_out && queue.size() > rows + 1) {
-      const std::uint32_t on_cycle = find_child_cycle(index, root_slot);
-      if (on_cycle != NodeSlots::none) stop_edge_cycle(index.slots.id_of(on_cycle), root);
-      cycle_ruled_out = true;
+    path.push_back(RootWalkStep{slot, list.first, list.last});
+  };
+  bool reached_again = false;
+  enter(root_slot, NodeSlots::none);
+  while (!path.empty()) {
+    RootWalkStep& step = path.back();
+    if (step.children_end == step.first_child) {
+      order.close(step.slot);
+      path.pop_back();
+      continue;
     }
+    const std::uint32_t child = *--step.children_end;
+    work.step();
+    if (!order.entered(child)) {
+      enter(child, step.slot);
+    } else {
+      reached_again = true;
+      // Reached while its own subtree is still being walked: a cycle, named
+      // as the cycle search names it.
+      if (order.open(child)) stop_edge_cycle(index.slots.id_of(find_child_cycle(index, root_slot, work)), root);
+    }
+  }
+  return reached_again;
+}
+
+// Below a slot reached more than once, the first-arrival numbering of
+// walk_from_root holds neither the described depths nor the walk. The
+// described breadth-first pass assigns a child its depth each time it takes
+// a parent path from the queue, and the queue takes paths in order of
+// length: the last assignment comes from a longest path to a parent, made
+// when every shorter path, and so every assignment to that parent, is done.
+// The depth that stays is thus the length of the longest path from the root,
+// which Kahn's order computes in one visit per slot, where the described
+// pass takes one per path. A slot reached once below a slot reached once has
+// a single path, so its first-arrival depth stands, and so do the jump links
+// of such slots; every other slot loses its link and its place in the order.
+void settle_repeated_arrivals(TreeAdjacency& index, std::uint32_t root_slot, InterruptCountdown& work) {
+  TreeOrder& order = index.order;
+  const std::size_t ranks = order.rank_count();
+  std::vector<std::uint32_t> arrivals(index.slots.size(), 0);
+  for (std::size_t rank = 0; rank < ranks; ++rank) {
+    const ChildList list = index.children.find(order.slot_at(static_cast<std::uint32_t>(rank)));
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) ++arrivals[*child];
+    work.add(static_cast<std::size_t>(list.last - list.first) + 1);
+  }
+
+  // A child reached once comes after its parent in rank order.
+  index.jumps.reset(index.slots.size());
+  index.jumps.link_root(root_slot);
+  for (std::size_t rank = 0; rank < ranks; ++rank) {
+    const std::uint32_t slot = order.slot_at(static_cast<std::uint32_t>(rank));
+    if (!index.jumps.covers(slot)) continue;
+    const int id = index.slots.id_of(slot);
+    const ChildList list = index.children.find(slot);
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
+      if (arrivals[*child] == 1 && *index.parent.find(*child) == id) {
+        index.jumps.link_child(*child, slot, *index.depth.find(*child));
+      }
+    }
+    work.add(static_cast<std::size_t>(list.last - list.first) + 1);
+  }
+
+  // Backwards, so that every child reached once is settled before its parent.
+  std::vector<bool> walk_repeats(index.slots.size(), false);
+  for (std::size_t rank = ranks; rank-- > 0;) {
+    const std::uint32_t slot = order.slot_at(static_cast<std::uint32_t>(rank));
+    const ChildList list = index.children.find(slot);
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
+      if (arrivals[*child] != 1 || walk_repeats[*child]) {
+        walk_repeats[slot] = true;
+        order.leave_out(slot);
+        break;
+      }
+    }
+    work.add(static_cast<std::size_t>(list.last - list.first) + 1);
+  }
+
+  std::vector<std::uint32_t> ready;
+  ready.reserve(ranks);
+  ready.push_back(root_slot);
+  for (std::size_t next = 0; next < ready.size(); ++next) {
+    const std::uint32_t slot = ready[next];
+    const int child_depth = *index.depth.find(slot) + 1;
+    const ChildList list = index.children.find(slot);
+    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
+      int& depth = index.depth.get_or_insert(*child);
+      depth = std::max(depth, child_depth);
+      if (--arrivals[*child] == 0) ready.push_back(*child);
+    }
+    work.add(static_cast<std::size_t>(list.last - list.first) + 1);
   }
 }
 
 }  // namespace
 
-std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start) {
-  enum : std::uint8_t { unseen, on_path, finished };
-  std::vector<std::uint8_t> state(index.slots.size(), unseen);
-  // Depth-first, with the path from `start` kept explicitly: each step
-  // holds its slot and the children it has yet to enter.
-  struct PathStep {
-    std::uint32_t slot;
-    ChildList children_left;
-  };
-  std::vector<PathStep> path;
-  const auto enter = [&](std::uint32_t slot) {
-    state[slot] = on_path;
-    path.push_back(PathStep{slot, index.children.find(slot)});
-  };
-  enter(start);
-  while (!path.empty()) {
-    ChildList& left = path.back().children_left;
-    if (left.first == left.last) {
-      state[path.back().slot] = finished;
-      path.pop_back();
-      continue;
-    }
-    const std::uint32_t child = *left.first++;
-    if (state[child] == on_path) return child;
-    if (state[child] == unseen) enter(child);
-  }
-  return NodeSlots::none;
+std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start, InterruptCountdown& work) {
+  const auto nothing = [](std::uint32_t) {};
+  return visit_reachable_once(
+      index, start, [](std::uint32_t) { return false; }, nothing, nothing, work);
 }
 
 std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
-                                                    int root) {
-  std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root);
-  assign_depths(*index, root, rows);
+                                                    int root, InterruptCountdown& work) {
+  std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root, work);
+  const std::uint32_t root_slot = index->slots.find(root);
+  if (walk_from_root(*index, root_slot, root, rows, work)) settle_repeated_arrivals(*index, root_slot, work);
+  index->order.finish(index->slots.dense_size());
   return index;
 }
 

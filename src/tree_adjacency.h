@@ -2,6 +2,7 @@
 #define DENDROKIT_TREE_ADJACENCY_H
 
 #include "clade_cache.h"
+#include "interrupts.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
@@ -48,6 +49,9 @@ public:
   }
 
   std::size_t size() const { return range_size + hashed_ids.size(); }
+  // Slots below dense_size() hold the ids from dense_start() on, in order.
+  std::uint32_t dense_size() const { return range_size; }
+  int dense_start() const { return range_start; }
 
 private:
   std::uint32_t find_or_add_hashed(int id);
@@ -75,6 +79,8 @@ public:
   int& get_or_insert(std::uint32_t slot) {
     return has_entry(slot) ? values[slot] : insert(slot);
   }
+  void set(std::uint32_t slot, int value) { get_or_insert(slot) = value; }
+  void prefetch(std::uint32_t slot) const { __builtin_prefetch(values.data() + slot); }
 
   std::size_t size() const { return entry_count; }
 
@@ -113,6 +119,7 @@ public:
   }
 
   std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  void prefetch(std::uint32_t slot) const { __builtin_prefetch(starts.data() + slot); }
 
   // The number of child-list entries over all lists: one per edge row.
   std::size_t entry_total() const { return child_slots.size(); }
@@ -127,14 +134,16 @@ private:
   std::vector<std::uint32_t> child_slots;
 };
 
-// Shortcuts up the tree for the slots reached from the root, kept only when
-// every id is the child of at most one row: then the parent and depth
-// entries of those slots, which nothing changes after the build, form one
-// tree, and the common-ancestor query can climb it in O(log depth) steps
-// instead of one step per level. Each slot links to an ancestor chosen, as
-// in Myers' skew-binary scheme, from its depth alone: two slots of equal
-// depth link to ancestors of equal depth, and that depth comes from a small
-// table instead of another load from the slot's own entries.
+// Shortcuts up the tree for the slots that the jump links cover: the root
+// and each reached slot that is reached through one child-list entry only
+// and whose parent entry is the id that lists it, below a covered parent.
+// The parent and depth entries of covered slots, which nothing changes after
+// the build, then form one tree, and the common-ancestor query can climb it
+// in O(log depth) steps instead of one step per level. Each slot links to an
+// ancestor chosen, as in Myers' skew-binary scheme, from its depth alone: two
+// slots of equal depth link to ancestors of equal depth, and that depth
+// comes from a small table instead of another load from the slot's own
+// entries.
 class AncestorJumps {
 public:
   // Whether the build linked the tree at all: not when an id is the child of
@@ -158,6 +167,68 @@ private:
 
 class RankedTree;
 
+// The described subtree walk from the root, numbered: ranks 0, 1, ... in the
+// order in which a depth-first walk from the root takes the slots, each
+// slot's children last row first, as the descendant query lists them. The
+// order holds the slots whose own walk the numbering reproduces: a slot is
+// in it when the root reaches it and every slot below it is reached through
+// one child-list entry only. The walk from such a slot is then exactly the
+// ranks [rank(slot), subtree_end(slot)), in rank order, once each, and all
+// of them are in the order too. For a tree below the root every reached
+// slot is in it; repeated rows and second parents leave out their
+// ancestors, and ids the root does not reach, or that the common-ancestor
+// query inserted, are never in it.
+class TreeOrder {
+public:
+  bool contains(std::uint32_t slot) const { return slot < rank_of_slot.size() && rank_of_slot[slot] != NodeSlots::none; }
+  // For contained slots only.
+  std::uint32_t rank(std::uint32_t slot) const { return rank_of_slot[slot]; }
+  std::uint32_t subtree_end(std::uint32_t slot) const { return end_by_rank[rank_of_slot[slot]]; }
+  // Any rank below rank_count(); a rank inside the range of a contained
+  // slot gives a contained slot.
+  std::uint32_t slot_at(std::uint32_t rank) const { return slot_by_rank[rank]; }
+  std::size_t rank_count() const { return slot_by_rank.size(); }
+  const std::uint32_t* ranked_slots() const { return slot_by_rank.data(); }
+  // Whether every ranked slot lies in the dense range of NodeSlots, so that
+  // its id is its slot plus the range's start.
+  bool dense_ids() const { return all_dense; }
+
+  // For the build: room for `slots` slots, none ranked; then each slot
+  // entered in walk order and closed once the walk has left its subtree; a
+  // slot entered but not yet closed is on the walk's current path.
+  void reset(std::size_t slots, std::size_t expected_ranks);
+  bool entered(std::uint32_t slot) const { return rank_of_slot[slot] != NodeSlots::none; }
+  void prefetch(std::uint32_t slot) const { __builtin_prefetch(rank_of_slot.data() + slot); }
+  bool open(std::uint32_t slot) const { return end_by_rank[rank_of_slot[slot]] == 0; }
+  void enter(std::uint32_t slot) {
+    rank_of_slot[slot] = static_cast<std::uint32_t>(slot_by_rank.size());
+    slot_by_rank.push_back(slot);
+    end_by_rank.push_back(0);
+  }
+  void close(std::uint32_t slot) { end_by_rank[rank_of_slot[slot]] = static_cast<std::uint32_t>(slot_by_rank.size()); }
+  // Takes a slot whose walk the ranks do not reproduce out of the order; its
+  // rank stays, held by slot_at.
+  void leave_out(std::uint32_t slot) { rank_of_slot[slot] = NodeSlots::none; }
+  void finish(std::uint32_t dense_size);
+
+private:
+  std::vector<std::uint32_t> rank_of_slot;
+  std::vector<std::uint32_t> slot_by_rank;
+  std::vector<std::uint32_t> end_by_rank;
+  bool all_dense = false;
+};
+
+// The index of one tree. What the queries may rely on:
+// - slots.find(id) gives the id's slot or NodeSlots::none; slots.id_of(slot)
+//   the id back. Every id with an entry anywhere has a slot.
+// - parent.find(slot), depth.find(slot): a pointer to the entry, or nullptr;
+//   find_parent/find_depth(id) the same by id. parent_of/depth_of(id) are
+//   get-or-insert, for the common-ancestor query alone.
+// - children.find(slot): the child slots, in row order, repeats included.
+// - jumps.covers(slot), and common_ancestor_slot, depth_at and parent_slot
+//   in jump_climbs.h for covered slots.
+// - order: contains(slot), rank(slot), subtree_end(slot), slot_at(rank);
+//   the descendants of a contained slot are ranks [rank, subtree_end).
 struct TreeAdjacency {
   NodeSlots slots;
   ChildLists children;
@@ -169,6 +240,7 @@ struct TreeAdjacency {
   std::shared_ptr<const RankedTree> ranked_tree;
   // Filled by the queries that need subtree totals, on first use.
   CladeCache clade_cache;
+  TreeOrder order;
 
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }
@@ -181,11 +253,61 @@ struct TreeAdjacency {
 // Builds the index of `rows` edge rows whose parent and child ids stand in
 // `parents` and `children`, with its depths taken from `root`.
 std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
-                                                    int root);
+                                                    int root, InterruptCountdown& work);
+
+// Visits every slot that child lists reach from `start` once, depth-first,
+// children in row order. A slot for which `closed` holds is not entered: it
+// is finished as soon as it is reached. `finish` gets each slot once all of
+// its children are finished, and `reach_finished` every later arrival at a
+// finished slot. Returns the first slot reached while its own children were
+// being visited, which closes a cycle, or NodeSlots::none once all is done.
+// Takes a byte per slot of the index, and time linear in the entries of the
+// child lists it reads, whatever the number of paths.
+template <typename Closed, typename Finish, typename ReachFinished>
+std::uint32_t visit_reachable_once(const TreeAdjacency& index, std::uint32_t start, Closed closed, Finish finish,
+                                   ReachFinished reach_finished, InterruptCountdown& work) {
+  enum : std::uint8_t { unseen, on_path, finished };
+  std::vector<std::uint8_t> state(index.slots.size(), unseen);
+  // The path from `start`, each step with the children it has yet to visit.
+  struct PathStep {
+    std::uint32_t slot;
+    ChildList children_left;
+  };
+  std::vector<PathStep> path;
+  const auto reach = [&](std::uint32_t slot) {
+    if (closed(slot)) {
+      state[slot] = finished;
+      finish(slot);
+      return;
+    }
+    state[slot] = on_path;
+    path.push_back(PathStep{slot, index.children.find(slot)});
+  };
+  reach(start);
+  while (!path.empty()) {
+    ChildList& left = path.back().children_left;
+    if (left.first == left.last) {
+      const std::uint32_t done = path.back().slot;
+      state[done] = finished;
+      path.pop_back();
+      finish(done);
+      continue;
+    }
+    const std::uint32_t child = *left.first++;
+    work.step();
+    if (state[child] == on_path) return child;
+    if (state[child] == finished) {
+      reach_finished(child);
+    } else {
+      reach(child);
+    }
+  }
+  return NodeSlots::none;
+}
 
 // The slot of an id on a cycle of child lists reachable from `start`, or
 // NodeSlots::none.
-std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start);
+std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start, InterruptCountdown& work);
 
 }  // namespace dendrokit
 

@@ -100,7 +100,8 @@ TreeAdjacency& open_index(const TreeHandle& handle) {
 
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
   const EdgeColumns edges(edge);
-  return make_handle(build_tree_adjacency(edges.parents, edges.children, edges.rows, root));
+  InterruptCountdown work;
+  return make_handle(build_tree_adjacency(edges.parents, edges.children, edges.rows, root, work));
 }
 
 }  // namespace dendrokit

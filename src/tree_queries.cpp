@@ -125,10 +125,96 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   return node_path_vector(index, from, to, scratch, work);
 }
 
+namespace {
+
+// A new R integer vector of `length` elements, not yet written. R's
+// allocation error goes through unwindProtect, so that it unwinds the C++
+// frames of the query.
+Rcpp::IntegerVector new_id_vector(std::size_t length) {
+  return Rcpp::IntegerVector(
+      Rcpp::unwindProtect([&]() -> SEXP { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(length)); }));
+}
+
+// The ids of ranks [first, last) not above `maxId`, in rank order: counted,
+// then copied straight into the vector.
+Rcpp::IntegerVector ranked_ids_vector(const TreeAdjacency& index, std::uint32_t first, std::uint32_t last, int maxId,
+                                      InterruptCountdown& work) {
+  std::size_t kept = 0;
+  for_ranked_ids(index, first, last, [&](int id) { kept += id <= maxId; });
+  Rcpp::IntegerVector result = new_id_vector(kept);
+  int* out = result.begin();
+  if (kept == last - first) {
+    for_ranked_ids(index, first, last, [&](int id) { *out++ = id; });
+  } else {
+    for_ranked_ids(index, first, last, [&](int id) {
+      if (id <= maxId) *out++ = id;
+    });
+  }
+  work.add(last - first);
+  return result;
+}
+
+// One flag for each id of 0..maxId, in 64-bit words, counting the flagged
+// ids of 1..maxId.
+class IdFlags {
+public:
+  explicit IdFlags(std::size_t ids) : words((ids + 63) / 64, 0), ids(ids) {}
+
+  void set(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= ids) return;
+    std::uint64_t& word = words[static_cast<std::size_t>(id) >> 6];
+    const std::uint64_t bit = std::uint64_t(1) << (id & 63);
+    if ((word & bit) == 0 && id > 0) ++flagged_from_one;
+    word |= bit;
+  }
+
+  // The ids of 1..maxId without a flag, ascending; all of 0..maxId have a
+  // flag slot.
+  Rcpp::IntegerVector unflagged(int maxId, InterruptCountdown& work) const {
+    Rcpp::IntegerVector result = new_id_vector(static_cast<std::size_t>(maxId) - flagged_from_one);
+    int* out = result.begin();
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const long long base = static_cast<long long>(w) * 64;
+      const int low = static_cast<int>(std::max(base, 1LL));
+      const int high = static_cast<int>(std::min(base + 63, static_cast<long long>(maxId)));
+      const std::uint64_t bits = words[w];
+      if (bits == 0) {
+        for (int id = low; id <= high; ++id) *out++ = id;
+      } else {
+        for (int id = low; id <= high; ++id) {
+          if (((bits >> (id - base)) & 1U) == 0) *out++ = id;
+        }
+      }
+      work.add(64);
+    }
+    return result;
+  }
+
+private:
+  std::vector<std::uint64_t> words;
+  std::size_t ids;
+  std::size_t flagged_from_one = 0;
+};
+
+}  // namespace
+
 Rcpp::IntegerVector descendants_vector(const TreeAdjacency& index, int node, int maxId, InterruptCountdown& work) {
+  const std::uint32_t start = index.slots.find(node);
+  if (index.order.contains(start)) {
+    return ranked_ids_vector(index, index.order.rank(start), index.order.subtree_end(start), maxId, work);
+  }
   WalkBuffer<int> result;
-  walk_subtree(index, node, maxId, [&](int id) { result.push_back(id); }, work);
-  return Rcpp::IntegerVector(result.begin(), result.end());
+  walk_subtree(
+      index, node, maxId, [&](int id) { result.push_back(id); },
+      [&](std::uint32_t first, std::uint32_t last) {
+        for_ranked_ids(index, first, last, [&](int id) {
+          if (id <= maxId) result.push_back(id);
+        });
+      },
+      work);
+  Rcpp::IntegerVector ids = new_id_vector(result.size());
+  std::copy(result.begin(), result.end(), ids.begin());
+  return ids;
 }
 
 Rcpp::IntegerVector rcpp_getDescendantsFast(SEXP tree, int node, int maxId) {
@@ -142,25 +228,14 @@ Rcpp::IntegerVector rcpp_getNonDescendantsFast(SEXP tree, int node, int maxId) {
   const TreeHandle handle(tree);
   // One flag for each id of 0..maxId. Below -1, and at INT_MAX where
   // maxId + 1 wraps, there is no such count: those bounds get no flags, walk
-  // like -1 does and fail as it does, at the reservation after the walk.
+  // like -1 does and fail as it does, after the walk.
   const bool countable = maxId >= -1 && maxId < INT_MAX;
-  std::vector<bool> in_subtree(countable ? static_cast<std::size_t>(maxId) + 1 : 0);
+  IdFlags in_subtree(countable ? static_cast<std::size_t>(maxId) + 1 : 0);
   const TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
-  walk_subtree(
-      index, node, maxId,
-      [&](int id) {
-        if (id >= 0 && static_cast<std::size_t>(id) < in_subtree.size()) in_subtree[id] = true;
-      },
-      work);
+  take_subtree_once(index, node, [&](int id) { in_subtree.set(id); }, work);
   if (!countable || maxId < 0) stop_negative_reservation();
-
-  std::vector<int> result;
-  result.reserve(maxId);
-  for (int id = 1; id <= maxId; ++id) {
-    if (!in_subtree[id]) result.push_back(id);
-  }
-  return Rcpp::wrap(result);
+  return in_subtree.unflagged(maxId, work);
 }
 
 }  // namespace dendrokit

@@ -61,10 +61,13 @@ cheap_bounds <- Filter(is_cheap_bound, hostile_values)
 small_ids <- -5:15
 
 # Either a proper tree under relabelled ids, its root in the first row,
-# perhaps with a repeated row or a second parent appended; or rows of random
+# perhaps with a repeated row or a second parent appended; or a DAG whose
+# paths multiply (second parents, repeated rows, nested); or rows of random
 # small ids (cycles included) in two columns or, now and then, in 0, 1 or 3.
 random_edge_matrix <- function() {
-  if (runif(1) < 0.5) {
+  pick <- runif(1)
+  if (pick < 0.2) return(random_dag_edges(sample(2:15, 1), small_ids, second_parents = 0.6, repeats = 0.3)$edge)
+  if (pick < 0.6) {
     size <- sample(2:15, 1)
     labels <- sample(c(-5:0, seq_len(size)), size)
     edge <- cbind(labels[vapply(2:size, function(k) sample.int(k - 1L, 1), 1L)], labels[-1])

@@ -100,7 +100,7 @@ test_that("ids outside the tree and bad arguments are dendrokit errors with the 
     list(call = quote(common_ancestor(tree, list(4, integer()))),
          message = "node set 2 is empty: a common ancestor needs at least one node"),
     list(call = quote(is_ancestor(two_parents, 1, 4)),
-         message = "node 1 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row"),
+         message = "node 4 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row"),
     list(call = quote(is_ancestor(tree, 1:2, 1:3)),
          message = "`ancestor` has length 2 and `node` length 3: the longer length must be a multiple of the shorter"),
     list(call = quote(node_distance(tree, 1:2, 1:3)),

@@ -42,12 +42,25 @@ test_that("ids outside the tree are refused with a QueryError naming them, whate
     # 3 lies in the range of ids stored by offset but names no node.
     list(edge = edge_rows(c(1, 2), c(1, 5)), call = quote(call_clade_sizes(tree, 3L, TRUE)),
          outcome = query_error("node 3 is not in the tree")),
+    # 4 has two parents: the ids above it still have one place each, but 4
+    # has none, and the clade of 1 is no tree.
     list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_ancestors(tree, 2L)),
+         outcome = list(1L)),
+    list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_ancestors(tree, 4L)),
          outcome = query_error(
-           "node 2 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row")),
-    list(edge = edge_rows(c(1, 2), c(1, 2)), call = quote(call_node_distances(tree, 1L, 1L)),
+           "node 4 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row")),
+    list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_clade_sizes(tree, 1L, TRUE)),
+         outcome = query_error("the clade of node 1 is not a tree: node 4 in it is the child of more than one edge row")),
+    list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_clade_sizes(tree, 2:3, FALSE)),
+         outcome = query_error("the clade of node 2 is not a tree: node 4 in it is the child of more than one edge row")),
+    # A repeated row: 2 is listed twice under the root.
+    list(edge = edge_rows(c(1, 2), c(1, 2)), call = quote(call_node_distances(tree, 2L, 1L)),
          outcome = query_error(
-           "node 1 cannot be placed: the index is not a tree, as node 2 is the child of more than one edge row")),
+           "node 2 cannot be placed: the index is not a tree, as node 2 is the child of more than one edge row")),
+    # A second parent the root does not reach, named by the later row.
+    list(edge = edge_rows(c(1, 2), c(2, 3), c(9, 3)), call = quote(call_is_ancestor(tree, 1L, 3L)),
+         outcome = query_error(
+           "node 3 cannot be placed: the index is not a tree, as node 3 is the child of more than one edge row")),
     # 5 and 6 are each other's parent, out of the root's reach.
     list(edge = edge_rows(c(1, 2), c(5, 6), c(6, 5)), call = quote(call_ancestors(tree, 6L)),
          outcome = query_error("node 6 is not in the tree: the root does not reach it")),

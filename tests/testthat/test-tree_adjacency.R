@@ -225,3 +225,62 @@ test_that("dense and hashed id storage answer every query alike", {
     expect_identical(observed, expected, info = paste("case", case))
   }
 })
+
+# The build walks each reached id once, where the described breadth-first
+# pass takes one queue entry per path and keeps the last depth it assigns.
+# The node path reads nothing but those depths and the parent entries, so its
+# answers for every pair, errors included, show any depth that differs.
+test_that("the build's depths are those of the described breadth-first pass, on DAGs with repeats", {
+  withr::local_seed(20261218)
+  cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 10 else 60
+  for (case in seq_len(cases)) {
+    dag <- random_dag_edges(sample(2:11, 1), c(-3:14, NA))
+    root <- sample(c(dag$nodes[1], sample(dag$nodes, 1), 99L), 1)
+    probes <- c(dag$nodes, 99L)
+    layouts <- same_tree_layouts(dag$edge)
+    for (layout in names(layouts)) {
+      edge <- layouts[[layout]]
+      model <- model_index(edge[, 1:2, drop = FALSE], root)
+      tree <- call_build_tree(edge, root)
+      observed <- list()
+      expected <- list()
+      for (from in probes) {
+        for (to in probes) {
+          observed[[length(observed) + 1L]] <- routine_outcome(call_node_path(tree, from, to))
+          expected[[length(expected) + 1L]] <- model_node_path(model, from, to)
+        }
+      }
+      expect_identical(observed, expected, info = paste("case", case, layout))
+    }
+  }
+})
+
+test_that("inputs whose paths double at each level build at once, with their described depths", {
+  inputs <- doubling_inputs()
+  chain <- call_build_tree(inputs$chain_twice$edge, 1L)
+  expect_identical(call_node_path(chain, 41L, 1L), 41:1)
+  expect_identical(call_node_path(chain, 20L, 30L), 20:30)
+  expect_identical(call_mrca(chain, 41L, 2L), 2L)
+
+  comb <- call_build_tree(inputs$left_comb_twice$edge, 41L)
+  expect_identical(call_node_path(comb, 40L, 1L), c(40L, 79:41, 1L))
+
+  # 40 keeps the depth of its longest path, 39, and the parent of its last
+  # row, 38: its climb of 39 steps runs out of parents at 1, 20 steps up.
+  ladder <- call_build_tree(inputs$ladder$edge, 1L)
+  expect_identical(
+    routine_outcome(call_node_path(ladder, 40L, 1L)),
+    "Rcpp::exception: unexpected dev error 2541: Reached node with no parent while ascending 'from' (node 1)"
+  )
+  expect_identical(call_node_path(ladder, 2L, 1L), 2:1)
+})
+
+test_that("an interrupted build ends in an R error and leaves R able to go on", {
+  edge <- chain_edges(3e6L)
+  condition <- tryCatch({
+    setTimeLimit(elapsed = 0.01, transient = TRUE)
+    call_build_tree(edge, 1L)
+  }, error = identity, finally = setTimeLimit(elapsed = Inf))
+  if (inherits(condition, "error")) expect_match(conditionMessage(condition), "time limit")
+  expect_identical(call_node_path(call_build_tree(small_tree_edges, 1L), 4L, 6L), c(4L, 2L, 1L, 3L, 6L))
+})
