@@ -26,15 +26,16 @@ extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
   END_RCPP
 }
 
-// The frame of the four queries: each takes the handle, passed on as it
-// came, and two ids, converted the second first.
-template <typename Result>
-SEXP call_query(Result (*query)(SEXP, int, int), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
+// The frame of the queries that take the handle, passed on as it came, and
+// two values converted with Rcpp::as, the second first: two ids for the
+// four described queries, vectors and flags for lineage queries.
+template <typename Result, typename First, typename Second>
+SEXP call_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
   BEGIN_RCPP
   Rcpp::RObject result;
   Rcpp::RNGScope rngScope;
-  const int second = Rcpp::as<int>(secondSEXP);
-  const int first = Rcpp::as<int>(firstSEXP);
+  const Second second = Rcpp::as<Second>(secondSEXP);
+  const First first = Rcpp::as<First>(firstSEXP);
   result = Rcpp::wrap(query(treeSEXP, first, second));
   return result;
   END_RCPP
@@ -100,8 +101,7 @@ extern "C" SEXP _dendrokit_descendants_of_nodes(SEXP treeSEXP, SEXP nodesSEXP, S
                          maxIdSEXP);
 }
 
-// The frames of the lineage queries: the handle, passed on as it came, and
-// one or two vectors or values, converted with Rcpp::as, the second first.
+// The frame of the lineage queries that take one vector beside the handle.
 template <typename Result, typename Argument>
 SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
   BEGIN_RCPP
@@ -113,24 +113,12 @@ SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP arg
   END_RCPP
 }
 
-template <typename Result, typename First, typename Second>
-SEXP call_lineage_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const Second second = Rcpp::as<Second>(secondSEXP);
-  const First first = Rcpp::as<First>(firstSEXP);
-  result = Rcpp::wrap(query(treeSEXP, first, second));
-  return result;
-  END_RCPP
-}
-
 extern "C" SEXP _dendrokit_rcpp_commonAncestorOfSets(SEXP treeSEXP, SEXP setsSEXP) {
   return call_lineage_query(rcpp_commonAncestorOfSets, treeSEXP, setsSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_isAncestor(SEXP treeSEXP, SEXP ancestorSEXP, SEXP nodeSEXP) {
-  return call_lineage_query(rcpp_isAncestor, treeSEXP, ancestorSEXP, nodeSEXP);
+  return call_query(rcpp_isAncestor, treeSEXP, ancestorSEXP, nodeSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_ancestors(SEXP treeSEXP, SEXP nodesSEXP) {
@@ -138,7 +126,7 @@ extern "C" SEXP _dendrokit_rcpp_ancestors(SEXP treeSEXP, SEXP nodesSEXP) {
 }
 
 extern "C" SEXP _dendrokit_rcpp_cladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEXP tipsOnlySEXP) {
-  return call_lineage_query(rcpp_cladeSizes, treeSEXP, nodesSEXP, tipsOnlySEXP);
+  return call_query(rcpp_cladeSizes, treeSEXP, nodesSEXP, tipsOnlySEXP);
 }
 
 // The edge matrix and the lengths reach the query untouched, like the
