@@ -55,7 +55,7 @@ test_that("ids are checked in R before any pair is asked; the routines' errors r
   tree <- tree_index(example_edge)
   refused <- list(
     list(call = quote(common_ancestor(tree, c(4, 5), c("6", "x"))),
-         message = "`b` names no single node with \"x\" (unknown label); without labels to match, text must spell whole numbers"),
+         message = "`b` holds text that spells no whole number: \"x\""),
     list(call = quote(common_ancestor(tree, list(1:2), 1)),
          message = "`a` must hold node ids (whole numbers or labels), not a list; its first element is 1:2"),
     list(call = quote(common_ancestor(tree, 4, 2.5)),
@@ -63,7 +63,7 @@ test_that("ids are checked in R before any pair is asked; the routines' errors r
     list(call = quote(node_path(tree, c(4, 99, 3e9), 1)),
          message = "`from` must hold whole numbers within R's integer range (+/-2147483647); element 3 is 3e+09"),
     list(call = quote(node_path(tree, 4, factor("six"))),
-         message = "`to` names no single node with \"six\" (unknown label); without labels to match, text must spell whole numbers"),
+         message = "`to` holds text that spells no whole number: \"six\""),
     list(call = quote(node_path(tree, as.raw(4), 1)),
          message = "`from` must hold node ids (whole numbers or labels), not a raw vector; its first element is 04")
   )
