@@ -14,10 +14,30 @@
 #' Two equal ids always give that id back, known or not. A pair whose
 #' ancestors run into a cycle of parent links is an error.
 #'
+#' @section Where 0 stands:
+#' The `0` answered for an id outside the tree is an id like any other. When
+#' 0 is also a real node of the tree, the two cannot be told apart, and a
+#' path through a learnt id can list 0 twice:
+#'
+#' ```
+#' tree <- tree_index(rbind(c(1, 0), c(0, 5), c(1, 2)))
+#' common_ancestor(tree, 99, 5)  # 0: 99 is outside the tree
+#' common_ancestor(tree, 0, 5)   # 0: node 0, the parent of 5
+#' node_path(tree, 5, 99)        # 5 0 1 0 99
+#' ```
+#'
+#' This is how the pairwise query has always answered, and callers may rely
+#' on it, so it stays. To tell an id outside the tree from an answer, use a
+#' query that raises an error for ids outside the tree instead: [node_path()]
+#' on an index that has not learnt the id, or check the ids against the
+#' tree's edge matrix (`tree$edge`) first.
+#'
 #' @param tree A tree index made by [tree_index()].
-#' @param a,b Node ids: numbers that R coerces to integer, recycled to a
-#'   common length. Any 32-bit integer, including 0, negative ids and `NA`,
-#'   is an id.
+#' @param a,b Node ids or labels, recycled to a common length: any 32-bit
+#'   integer, including 0, negative ids and `NA`, is an id; numbers must be
+#'   whole, and text names a tip or node label or spells a number (see
+#'   [tree_index()] and [node_label()]). All are checked before the first
+#'   pair is asked.
 #' @return An integer vector as long as the longer of `a` and `b` (empty if
 #'   either is empty): the common ancestor of each pair.
 #' @seealso [node_path()] for the path through the common ancestor.
@@ -60,8 +80,8 @@ common_ancestor <- function(tree, a, b) {
 #' before on the same index. The first failing pair stops the call.
 #'
 #' @inheritParams common_ancestor
-#' @param from,to Node ids: numbers that R coerces to integer, recycled to a
-#'   common length.
+#' @param from,to Node ids or labels, recycled to a common length, checked
+#'   as `a` and `b` in [common_ancestor()].
 #' @return For one pair, an integer vector: `from`, its ancestors up to the
 #'   common ancestor, then the ancestors of `to` below it, and `to`. For
 #'   several pairs, a list of such vectors, one per pair (an empty list for
