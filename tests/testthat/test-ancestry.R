@@ -91,3 +91,21 @@ test_that("0 answers for ids outside the tree, even where 0 is a node of it", {
   expect_identical(common_ancestor(tree, 99, 5), 0L)
   expect_identical(node_path(tree, 5, 99), c(5L, 0L, 1L, 0L, 99L))
 })
+
+test_that("the functions answer as a loop of the pairwise routines over the converted ids", {
+  withr::local_seed(29)
+  edge <- cbind(c(1L, 1L, 2L, 2L, 3L, 5L, 5L), c(2L, 3L, 4L, 5L, 6L, 7L, 8L))
+  ids <- c(1:8, 0L, 42L, -3L, NA)
+  a <- sample(ids, 60, replace = TRUE)
+  b <- sample(ids, 20, replace = TRUE)
+  tree <- tree_index(edge)
+  looped <- tree_index(edge)
+  handle <- tree_handle(looped)
+  expect_identical(common_ancestor(tree, as.double(a), b), mapply(function(x, y) call_mrca(handle, x, y), a, b))
+  # The ids learnt by the common ancestors are there for the paths of both.
+  paths <- function(tree_used) {
+    lapply(seq_along(a), function(i) routine_outcome(node_path(tree_used, a[[i]], b[[(i - 1) %% 20 + 1]])))
+  }
+  expect_identical(paths(tree), paths(looped))
+  expect_identical(descendants(tree, ids), lapply(ids, function(id) call_descendants(handle, id, 8L)))
+})
