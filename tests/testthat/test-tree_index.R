@@ -221,7 +221,7 @@ test_that("a tree index prints, formats and summarises as its size, root and id 
     expect_identical(printed, case$tree)
     expect_identical(format(case$tree), case$output)
     expect_identical(capture.output(print(summary(case$tree))), case$output)
-    expect_identical(capture.output(str(case$tree)), paste(case$output[1], case$output[2], ""))
+    expect_identical(capture.output(str(case$tree)), paste(case$output[1], case$output[2]))
   }
 
   labelled <- example_phylo
