@@ -59,14 +59,8 @@ common_ancestor <- function(tree, a, b) {
   handle <- open_handle(tree)
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
-  count <- pair_count(a, b, "a", "b")
-  a <- rep_len(a, count)
-  b <- rep_len(b, count)
-  ancestors <- integer(count)
-  for (i in seq_len(count)) {
-    ancestors[i] <- .Call(`_dendrokit_rcpp_getMRCA`, handle, a[[i]], b[[i]])
-  }
-  ancestors
+  pair_count(a, b, "a", "b")
+  .Call(`_dendrokit_mrca_pairs`, handle, a, b)
 }
 
 #' Path between pairs of nodes
@@ -98,16 +92,13 @@ node_path <- function(tree, from, to) {
   from <- node_ids(tree, from)
   to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
-  from <- rep_len(from, count)
-  to <- rep_len(to, count)
-  paths <- vector("list", count)
-  for (i in seq_len(count)) {
-    paths[[i]] <- .Call(`_dendrokit_rcpp_nodepathFast`, handle, from[[i]], to[[i]])
-  }
+  paths <- .Call(`_dendrokit_nodepath_pairs`, handle, from, to)
   if (count == 1) paths[[1]] else paths
 }
 
-# The number of pairs that two id vectors make when the shorter is recycled.
+# The number of pairs that two id vectors make when the shorter is recycled,
+# as the batch routines recycle it; lengths that do not divide are refused
+# here, before any pair is asked.
 pair_count <- function(first, second, first_name, second_name, call = sys.call(-1)) {
   shorter <- min(length(first), length(second))
   longer <- max(length(first), length(second))
