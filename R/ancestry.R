@@ -25,10 +25,31 @@
 #' Two equal ids always give that id back, known or not. A pair whose
 #' ancestors run into a cycle of parent links is an error.
 #'
+#' @section Where 0 stands:
+#' The `0` answered for an id outside the tree is an id like any other. When
+#' 0 is also a real node of the tree, the two cannot be told apart, and a
+#' path through a learnt id can list 0 twice:
+#'
+#' ```
+#' tree <- tree_index(rbind(c(1, 0), c(0, 5), c(1, 2)))
+#' common_ancestor(tree, 99, 5)  # 0: 99 is outside the tree
+#' common_ancestor(tree, 0, 5)   # 0: node 0, the parent of 5
+#' node_path(tree, 5, 99)        # 5 0 1 0 99
+#' ```
+#'
+#' This is how the pairwise query has always answered, and callers may rely
+#' on it, so it stays. To tell an id outside the tree from an answer, use a
+#' query that raises an error for ids outside the tree instead: the set
+#' form `common_ancestor(tree, nodes)`, [is_ancestor()], [ancestors()],
+#' [clade_size()] and [node_distance()] always do, and [node_path()] does on
+#' an index that has not learnt the id.
+#'
 #' @param tree A tree index made by [tree_index()].
-#' @param a,b Node ids: numbers that R coerces to integer, recycled to a
-#'   common length. Any 32-bit integer, including 0, negative ids and `NA`,
-#'   is an id. Without `b`, `a` is a set of ids, or a list of sets.
+#' @param a,b Node ids or labels, recycled to a common length: any 32-bit
+#'   integer, including 0, negative ids and `NA`, is an id; numbers must be
+#'   whole, and text names a tip or node label or spells a number (see
+#'   [tree_index()] and [node_label()]). All are checked before the first
+#'   pair is asked. Without `b`, `a` is a set of ids, or a list of sets.
 #' @return An integer vector as long as the longer of `a` and `b` (empty if
 #'   either is empty): the common ancestor of each pair. Without `b`, one
 #'   ancestor for a vector `a`, or one per element of a list `a`, named like
@@ -57,14 +78,8 @@ common_ancestor <- function(tree, a, b) {
   handle <- open_handle(tree)
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
-  count <- pair_count(a, b, "a", "b")
-  a <- rep_len(a, count)
-  b <- rep_len(b, count)
-  ancestors <- integer(count)
-  for (i in seq_len(count)) {
-    ancestors[i] <- .Call(`_dendrokit_rcpp_getMRCA`, handle, a[[i]], b[[i]])
-  }
-  ancestors
+  pair_count(a, b, "a", "b")
+  .Call(`_dendrokit_mrca_pairs`, handle, a, b)
 }
 
 #' Path between pairs of nodes
@@ -78,8 +93,8 @@ common_ancestor <- function(tree, a, b) {
 #' before on the same index. The first failing pair stops the call.
 #'
 #' @inheritParams common_ancestor
-#' @param from,to Node ids: numbers that R coerces to integer, recycled to a
-#'   common length.
+#' @param from,to Node ids or labels, recycled to a common length, checked
+#'   as `a` and `b` in [common_ancestor()].
 #' @return For one pair, an integer vector: `from`, its ancestors up to the
 #'   common ancestor, then the ancestors of `to` below it, and `to`. For
 #'   several pairs, a list of such vectors, one per pair (an empty list for
@@ -96,16 +111,13 @@ node_path <- function(tree, from, to) {
   from <- node_ids(tree, from)
   to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
-  from <- rep_len(from, count)
-  to <- rep_len(to, count)
-  paths <- vector("list", count)
-  for (i in seq_len(count)) {
-    paths[[i]] <- .Call(`_dendrokit_rcpp_nodepathFast`, handle, from[[i]], to[[i]])
-  }
+  paths <- .Call(`_dendrokit_nodepath_pairs`, handle, from, to)
   if (count == 1) paths[[1]] else paths
 }
 
-# The number of pairs that two id vectors make when the shorter is recycled.
+# The number of pairs that two id vectors make when the shorter is recycled,
+# as the batch routines recycle it; lengths that do not divide are refused
+# here, before any pair is asked.
 pair_count <- function(first, second, first_name, second_name, call = sys.call(-1)) {
   shorter <- min(length(first), length(second))
   longer <- max(length(first), length(second))

@@ -29,8 +29,8 @@ as_ids <- function(x, arg, call, labels = NULL) {
     character = text_ids(x, labels, arg, call),
     NULL = integer(),
     abort(sprintf(
-      "`%s` must hold node ids (whole numbers or labels), not %s%s",
-      arg, describe_type(x), if (length(x) > 0) sprintf("; its first element is %s", shown_value(x[[1]])) else ""
+      "`%s` must hold node ids (whole numbers or labels), not %s%s", arg, describe_type(x),
+      if ((is.atomic(x) || is.list(x)) && length(x) > 0) sprintf("; its first element is %s", shown_value(x[[1]])) else ""
     ), call)
   )
 }
@@ -47,16 +47,15 @@ whole_number_ids <- function(x, arg, call) {
 text_ids <- function(x, labels, arg, call) {
   ids <- .Call(`_dendrokit_text_ids`, labels, x)
   if (is.integer(ids)) return(ids)
-  failures <- sprintf(
-    "%s (%s)", encodeString(x[ids$position], quote = "\""),
-    ifelse(ids$ambiguous, "a label of several nodes", "unknown label")
-  )
-  more <- if (ids$count > length(failures)) sprintf(", and %.0f more", ids$count - length(failures)) else ""
-  abort(sprintf(
-    "`%s` names no single node with %s%s%s",
-    arg, paste(failures, collapse = ", "), more,
-    if (is.null(labels)) "; without labels to match, text must spell whole numbers" else ""
-  ), call)
+  shown <- encodeString(x[ids$position], quote = "\"")
+  more <- if (ids$count > length(shown)) sprintf(", and %.0f more", ids$count - length(shown)) else ""
+  if (is.null(labels)) {
+    abort(sprintf(
+      "`%s` holds text that spells no whole number: %s%s", arg, paste(shown, collapse = ", "), more
+    ), call)
+  }
+  failures <- sprintf("%s (%s)", shown, ifelse(ids$ambiguous, "a label of several nodes", "unknown label"))
+  abort(sprintf("`%s` names no single node with %s%s", arg, paste(failures, collapse = ", "), more), call)
 }
 
 # One id, for arguments that take exactly one.
@@ -65,14 +64,16 @@ single_id <- function(ids, arg, call) {
   ids
 }
 
-# "a list", "an integer vector", "a double array", ...
+# "a list", "an integer vector", "a double array", "an object of type closure", ...
 describe_type <- function(x) {
   kind <- if (is.data.frame(x)) {
     "data frame"
   } else if (is.list(x)) {
     "list"
-  } else {
+  } else if (is.atomic(x)) {
     paste(typeof(x), if (is.null(dim(x))) "vector" else "array")
+  } else {
+    paste("object of type", typeof(x))
   }
   paste(if (grepl("^[aeiou]", kind)) "an" else "a", kind)
 }

@@ -326,7 +326,7 @@ print.summary.dendrokit_tree <- print.dendrokit_tree
 #' @export
 str.dendrokit_tree <- function(object, ...) {
   lines <- format(object)
-  cat(lines[[1]], paste(lines[-1], collapse = "; "), "\n")
+  cat(lines[[1]], " ", paste(lines[-1], collapse = "; "), "\n", sep = "")
   invisible(object)
 }
 

@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 
@@ -226,7 +226,7 @@ results <- cbind(do.call(rbind, dendrokit_rows), do.call(rbind, peer_columns))
 
 # Timed at the level of the functions users call, each against what users
 # would otherwise run.
-user_level_rows <- measure_batch(quick)
+user_level_rows <- rbind(measure_batch(quick), measure_wrappers(quick))
 lineage_lines <- measure_lineage(quick)
 
 elapsed <- as.numeric(difftime(Sys.time(), run_started, units = "secs"))

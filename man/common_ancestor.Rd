@@ -9,9 +9,11 @@ common_ancestor(tree, a, b)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{a, b}{Node ids: numbers that R coerces to integer, recycled to a
-common length. Any 32-bit integer, including 0, negative ids and \code{NA},
-is an id. Without \code{b}, \code{a} is a set of ids, or a list of sets.}
+\item{a, b}{Node ids or labels, recycled to a common length: any 32-bit
+integer, including 0, negative ids and \code{NA}, is an id; numbers must be
+whole, and text names a tip or node label or spells a number (see
+\code{\link[=tree_index]{tree_index()}} and \code{\link[=node_label]{node_label()}}). All are checked before the first
+pair is asked. Without \code{b}, \code{a} is a set of ids, or a list of sets.}
 }
 \value{
 An integer vector as long as the longer of \code{a} and \code{b} (empty if
@@ -47,6 +49,26 @@ the unknown id as a node of depth 0 under a node \code{0} above the root, so
 that \code{\link[=node_path]{node_path()}} afterwards finds it (a path from it runs through \code{0}).
 Two equal ids always give that id back, known or not. A pair whose
 ancestors run into a cycle of parent links is an error.
+}
+
+\section{Where 0 stands}{
+
+The \code{0} answered for an id outside the tree is an id like any other. When
+0 is also a real node of the tree, the two cannot be told apart, and a
+path through a learnt id can list 0 twice:
+
+\if{html}{\out{<div class="sourceCode">}}\preformatted{tree <- tree_index(rbind(c(1, 0), c(0, 5), c(1, 2)))
+common_ancestor(tree, 99, 5)  # 0: 99 is outside the tree
+common_ancestor(tree, 0, 5)   # 0: node 0, the parent of 5
+node_path(tree, 5, 99)        # 5 0 1 0 99
+}\if{html}{\out{</div>}}
+
+This is how the pairwise query has always answered, and callers may rely
+on it, so it stays. To tell an id outside the tree from an answer, use a
+query that raises an error for ids outside the tree instead: the set
+form \code{common_ancestor(tree, nodes)}, \code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}},
+\code{\link[=clade_size]{clade_size()}} and \code{\link[=node_distance]{node_distance()}} always do, and \code{\link[=node_path]{node_path()}} does on
+an index that has not learnt the id.
 }
 
 \examples{

@@ -9,8 +9,8 @@ node_path(tree, from, to)
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
 
-\item{from, to}{Node ids: numbers that R coerces to integer, recycled to a
-common length.}
+\item{from, to}{Node ids or labels, recycled to a common length, checked
+as \code{a} and \code{b} in \code{\link[=common_ancestor]{common_ancestor()}}.}
 }
 \value{
 For one pair, an integer vector: \code{from}, its ancestors up to the

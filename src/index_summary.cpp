@@ -20,9 +20,11 @@ SEXP index_summary(SEXP tree) {
   InterruptCountdown work;
   const std::size_t slots = index.slots.size();
   for (std::uint32_t slot = 0; slot < slots; ++slot) {
-    const ChildList children = index.children.find(slot);
-    const bool named = children.first != children.last || index.parent.find(slot) || index.depth.find(slot);
-    if (!named) continue;
+    // Nearly every id is a child: its parent entry, one read, settles it.
+    if (!index.parent.find(slot)) {
+      const ChildList children = index.children.find(slot);
+      if (children.first == children.last && !index.depth.find(slot)) continue;
+    }
     ++count;
     const int id = index.slots.id_of(slot);
     if (id != NA_INTEGER) {

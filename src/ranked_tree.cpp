@@ -7,6 +7,9 @@
 
 namespace dendrokit {
 
+// Definitions that C++14 asks for when the constants are bound to references.
+constexpr std::uint32_t RankedTree::none;
+
 namespace {
 
 template <typename Visit>

@@ -55,7 +55,7 @@ test_that("ids are checked in R before any pair is asked; the routines' errors r
   tree <- tree_index(example_edge)
   refused <- list(
     list(call = quote(common_ancestor(tree, c(4, 5), c("6", "x"))),
-         message = "`b` names no single node with \"x\" (unknown label); without labels to match, text must spell whole numbers"),
+         message = "`b` holds text that spells no whole number: \"x\""),
     list(call = quote(common_ancestor(tree, list(1:2), 1)),
          message = "`a` must hold node ids (whole numbers or labels), not a list; its first element is 1:2"),
     list(call = quote(common_ancestor(tree, 4, 2.5)),
@@ -63,7 +63,7 @@ test_that("ids are checked in R before any pair is asked; the routines' errors r
     list(call = quote(node_path(tree, c(4, 99, 3e9), 1)),
          message = "`from` must hold whole numbers within R's integer range (+/-2147483647); element 3 is 3e+09"),
     list(call = quote(node_path(tree, 4, factor("six"))),
-         message = "`to` names no single node with \"six\" (unknown label); without labels to match, text must spell whole numbers"),
+         message = "`to` holds text that spells no whole number: \"six\""),
     list(call = quote(node_path(tree, as.raw(4), 1)),
          message = "`from` must hold node ids (whole numbers or labels), not a raw vector; its first element is 04")
   )
@@ -90,4 +90,22 @@ test_that("0 answers for ids outside the tree, even where 0 is a node of it", {
   expect_identical(common_ancestor(tree, 0, 5), 0L)
   expect_identical(common_ancestor(tree, 99, 5), 0L)
   expect_identical(node_path(tree, 5, 99), c(5L, 0L, 1L, 0L, 99L))
+})
+
+test_that("the functions answer as a loop of the pairwise routines over the converted ids", {
+  withr::local_seed(29)
+  edge <- cbind(c(1L, 1L, 2L, 2L, 3L, 5L, 5L), c(2L, 3L, 4L, 5L, 6L, 7L, 8L))
+  ids <- c(1:8, 0L, 42L, -3L, NA)
+  a <- sample(ids, 60, replace = TRUE)
+  b <- sample(ids, 20, replace = TRUE)
+  tree <- tree_index(edge)
+  looped <- tree_index(edge)
+  handle <- tree_handle(looped)
+  expect_identical(common_ancestor(tree, as.double(a), b), mapply(function(x, y) call_mrca(handle, x, y), a, b))
+  # The ids learnt by the common ancestors are there for the paths of both.
+  paths <- function(tree_used) {
+    lapply(seq_along(a), function(i) routine_outcome(node_path(tree_used, a[[i]], b[[(i - 1) %% 20 + 1]])))
+  }
+  expect_identical(paths(tree), paths(looped))
+  expect_identical(descendants(tree, ids), lapply(ids, function(id) call_descendants(handle, id, 8L)))
 })

@@ -100,14 +100,14 @@ test_that("ids are converted in R: the index, its print-out and its bound agree"
     list(edge = example_edge + 0i, message = "`edge` must hold node ids (whole numbers or labels), not a complex array; its first element is 1+0i"),
     list(edge = matrix(as.raw(1:4), 2), message = "`edge` must hold node ids (whole numbers or labels), not a raw array; its first element is 01"),
     list(edge = data.frame(parent = c(1, 1), child = c(2, 3.5)), message = "`edge[[2]]` must hold whole numbers within R's integer range (+/-2147483647); element 2 is 3.5"),
-    list(edge = matrix(c("1", "1", "2", "b"), 2), message = "`edge` names no single node with \"b\" (unknown label); without labels to match, text must spell whole numbers")
+    list(edge = matrix(c("1", "1", "2", "b"), 2), message = "`edge` holds text that spells no whole number: \"b\"")
   )
   for (case in refused) {
     expect_error(tree_index(case$edge, root = 1), case$message, fixed = TRUE, class = "dendrokit_error")
   }
   root_refused <- list(
     list(root = 1.5, message = "`root` must hold whole numbers within R's integer range (+/-2147483647); element 1 is 1.5"),
-    list(root = "a", message = "`root` names no single node with \"a\" (unknown label)"),
+    list(root = "a", message = "`root` holds text that spells no whole number: \"a\""),
     list(root = 1:2, message = "`root` must be one node id, not 2"),
     list(root = NULL, message = "`root` must be one node id, not 0"),
     list(root = list(1), message = "`root` must hold node ids (whole numbers or labels), not a list; its first element is 1")
@@ -221,7 +221,7 @@ test_that("a tree index prints, formats and summarises as its size, root and id 
     expect_identical(printed, case$tree)
     expect_identical(format(case$tree), case$output)
     expect_identical(capture.output(print(summary(case$tree))), case$output)
-    expect_identical(capture.output(str(case$tree)), paste(case$output[1], case$output[2], ""))
+    expect_identical(capture.output(str(case$tree)), paste(case$output[1], case$output[2]))
   }
 
   labelled <- example_phylo
