@@ -79,7 +79,7 @@ common_ancestor <- function(tree, a, b) {
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
-  .Call(`_dendrokit_mrca_pairs`, handle, a, b)
+  .Call(`_dendrokit_rcpp_getMRCAOfPairs`, handle, a, b)
 }
 
 #' Path between pairs of nodes
@@ -111,7 +111,7 @@ node_path <- function(tree, from, to) {
   from <- node_ids(tree, from)
   to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
-  paths <- .Call(`_dendrokit_nodepath_pairs`, handle, from, to)
+  paths <- .Call(`_dendrokit_rcpp_nodepathOfPairs`, handle, from, to)
   if (count == 1) paths[[1]] else paths
 }
 

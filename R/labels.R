@@ -50,7 +50,7 @@ label_table <- function(tree) {
   if (is.null(tree$tip_label) && is.null(tree$node_label)) return(NULL)
   table <- tree$label_table
   if (is.null(table) || identical(table, null_handle)) {
-    table <- .Call(`_dendrokit_label_table`, tree$tip_label, tree$node_label)
+    table <- .Call(`_dendrokit_rcpp_buildLabelTable`, tree$tip_label, tree$node_label)
     tree$label_table <- table
   }
   table

@@ -36,7 +36,7 @@ as_ids <- function(x, arg, call, labels = NULL) {
 }
 
 whole_number_ids <- function(x, arg, call) {
-  ids <- .Call(`_dendrokit_whole_number_ids`, x)
+  ids <- .Call(`_dendrokit_rcpp_checkWholeNumberIds`, x)
   if (is.integer(ids)) return(ids)
   abort(sprintf(
     "`%s` must hold whole numbers within R's integer range (+/-2147483647); element %.0f is %s",
@@ -45,7 +45,7 @@ whole_number_ids <- function(x, arg, call) {
 }
 
 text_ids <- function(x, labels, arg, call) {
-  ids <- .Call(`_dendrokit_text_ids`, labels, x)
+  ids <- .Call(`_dendrokit_rcpp_matchTextIds`, labels, x)
   if (is.integer(ids)) return(ids)
   shown <- encodeString(x[ids$position], quote = "\"")
   more <- if (ids$count > length(shown)) sprintf(", and %.0f more", ids$count - length(shown)) else ""

@@ -46,7 +46,7 @@ descendants <- function(tree, node, max_id = NULL) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
   max_id <- id_bound(tree, max_id, allow_negative = TRUE)
-  subtrees <- .Call(`_dendrokit_descendants_of_nodes`, handle, node, max_id)
+  subtrees <- .Call(`_dendrokit_rcpp_getDescendantsOfNodes`, handle, node, max_id)
   if (length(node) == 1) subtrees[[1]] else subtrees
 }
 

@@ -194,7 +194,7 @@ edge_lengths <- function(lengths, rows, call) {
 #   and the root and the range of those that are not NA (NA if none is),
 #   counted at the build: `max_id` is the queries' default bound.
 new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_label) {
-  summary <- .Call(`_dendrokit_index_summary`, handle)
+  summary <- .Call(`_dendrokit_rcpp_summarizeIndex`, handle)
   index <- new.env(parent = emptyenv())
   index$handle <- handle
   index$edge <- edge

@@ -91,7 +91,7 @@ measure_mrca_pairs <- function(cladewise, permuted) {
   set.seed(seed + 13L)
   tip1 <- sample.int(order_tree_size, mrca_pair_count, replace = TRUE)
   tip2 <- sample.int(order_tree_size, mrca_pair_count, replace = TRUE)
-  mrca_pairs <- dendrokit:::`_dendrokit_mrca_pairs`
+  mrca_pairs <- dendrokit:::`_dendrokit_rcpp_getMRCAOfPairs`
   permuted_tip1 <- permuted$tree$relabel(tip1)
   permuted_tip2 <- permuted$tree$relabel(tip2)
   stopifnot(identical(permuted$tree$relabel(.Call(mrca_pairs, cladewise$handle, tip1, tip2)),

@@ -67,7 +67,7 @@ const RankedTree* ranked_tree_for(TreeAdjacency& index, R_xlen_t queries, Interr
 
 IdVector::IdVector(SEXP ids) : held(coerce_to_integer(ids)), values(INTEGER(held)), length(Rf_xlength(held)) {}
 
-SEXP mrca_pairs(SEXP tree, const IdVector& node1, const IdVector& node2) {
+SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2) {
   PairCursor pairs(node1, node2);
   Rcpp::IntegerVector result(Rcpp::no_init(pairs.size()));
   if (pairs.size() == 0) return result;
@@ -100,7 +100,7 @@ SEXP mrca_pairs(SEXP tree, const IdVector& node1, const IdVector& node2) {
   return result;
 }
 
-SEXP nodepath_pairs(SEXP tree, const IdVector& from, const IdVector& to) {
+SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
   PairCursor pairs(from, to);
   Rcpp::List result(pairs.size());
   if (pairs.size() == 0) return result;
@@ -133,7 +133,7 @@ SEXP nodepath_pairs(SEXP tree, const IdVector& from, const IdVector& to) {
   return result;
 }
 
-SEXP descendants_of_nodes(SEXP tree, const IdVector& nodes, int maxId) {
+SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
   Rcpp::List result(nodes.size());
   if (nodes.size() == 0) return result;
   const TreeHandle handle(tree);

@@ -38,17 +38,17 @@ private:
   R_xlen_t length;
 };
 
-// mrca_pairs: the common ancestor of each pair, as an integer vector.
+// rcpp_getMRCAOfPairs: the common ancestor of each pair, as an integer vector.
 // Reads and inserts what each pairwise common ancestor does.
-SEXP mrca_pairs(SEXP tree, const IdVector& node1, const IdVector& node2);
+SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2);
 
-// nodepath_pairs: the node path of each pair, as a list of integer vectors.
+// rcpp_nodepathOfPairs: the node path of each pair, as a list of integer vectors.
 // Reads only.
-SEXP nodepath_pairs(SEXP tree, const IdVector& from, const IdVector& to);
+SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to);
 
-// descendants_of_nodes: the descendants of each node not above `maxId`, as
+// rcpp_getDescendantsOfNodes: the descendants of each node not above `maxId`, as
 // a list of integer vectors. Reads only `children`.
-SEXP descendants_of_nodes(SEXP tree, const IdVector& nodes, int maxId);
+SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId);
 
 }  // namespace dendrokit
 

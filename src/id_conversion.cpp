@@ -17,7 +17,7 @@ bool parse_whole_id(const char* text, int& id) {
   return true;
 }
 
-SEXP whole_number_ids(SEXP values) {
+SEXP rcpp_checkWholeNumberIds(SEXP values) {
   const R_xlen_t length = XLENGTH(values);
   const double* numbers = REAL(values);
   Rcpp::IntegerVector ids(Rcpp::no_init(length));

@@ -23,7 +23,7 @@ bool parse_whole_id(const char* text, int& id);
 // The ids of a double vector or matrix (dim kept, NA read as the NA id), or,
 // at the first value that is no whole number in range (NaN included), that
 // value's position counted from 1, as a double of length 1.
-SEXP whole_number_ids(SEXP values);
+SEXP rcpp_checkWholeNumberIds(SEXP values);
 
 }  // namespace dendrokit
 

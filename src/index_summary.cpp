@@ -8,7 +8,7 @@
 
 namespace dendrokit {
 
-SEXP index_summary(SEXP tree) {
+SEXP rcpp_summarizeIndex(SEXP tree) {
   const TreeHandle handle(tree);
   const TreeAdjacency& index = open_index(handle);
   // Slots also exist for ids of the dense range that no row names; the ids

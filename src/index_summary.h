@@ -11,7 +11,7 @@ namespace dendrokit {
 // its root name (the ids with an entry), the smallest and the largest of them that is not NA (both
 // NA when NA is the only one), as a double vector. Asked right after the
 // build, before any query has inserted an entry.
-SEXP index_summary(SEXP tree);
+SEXP rcpp_summarizeIndex(SEXP tree);
 
 }  // namespace dendrokit
 

@@ -222,7 +222,8 @@ SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b,
   if (Rf_isNull(edgeLength)) {
     Rcpp::IntegerVector result(Rcpp::no_init(count));
     int* edges = result.begin();
-    for_each_path(index, a, b, work, [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
+    for_each_path(index, a, b, work,
+                  [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
       const int meeting_depth = depth_at(index, meeting);
       edges[pair] = (depth_at(index, slot1) - meeting_depth) + (depth_at(index, slot2) - meeting_depth);
     });
@@ -235,7 +236,8 @@ SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b,
   double* sums = result.begin();
   // Differences to the meeting node first, so that a node and its ancestor
   // give exactly the lengths between them.
-  for_each_path(index, a, b, work, [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
+  for_each_path(index, a, b, work,
+                [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
     sums[pair] = (distances[slot1] - distances[meeting]) + (distances[slot2] - distances[meeting]);
   });
   return result;

@@ -86,18 +86,18 @@ SEXP call_batch(Query query, SEXPTYPE result_type, bool no_pairs, SEXP treeSEXP,
 
 bool has_no_pairs(SEXP first, SEXP second) { return Rf_xlength(first) == 0 || Rf_xlength(second) == 0; }
 
-extern "C" SEXP _dendrokit_mrca_pairs(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
-  return call_batch<IdVector>(mrca_pairs, INTSXP, has_no_pairs(node1SEXP, node2SEXP), treeSEXP, node1SEXP,
+extern "C" SEXP _dendrokit_rcpp_getMRCAOfPairs(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
+  return call_batch<IdVector>(rcpp_getMRCAOfPairs, INTSXP, has_no_pairs(node1SEXP, node2SEXP), treeSEXP, node1SEXP,
                               node2SEXP);
 }
 
-extern "C" SEXP _dendrokit_nodepath_pairs(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
-  return call_batch<IdVector>(nodepath_pairs, VECSXP, has_no_pairs(fromSEXP, toSEXP), treeSEXP, fromSEXP,
+extern "C" SEXP _dendrokit_rcpp_nodepathOfPairs(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
+  return call_batch<IdVector>(rcpp_nodepathOfPairs, VECSXP, has_no_pairs(fromSEXP, toSEXP), treeSEXP, fromSEXP,
                               toSEXP);
 }
 
-extern "C" SEXP _dendrokit_descendants_of_nodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
-  return call_batch<int>(descendants_of_nodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP,
+extern "C" SEXP _dendrokit_rcpp_getDescendantsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
+  return call_batch<int>(rcpp_getDescendantsOfNodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP,
                          maxIdSEXP);
 }
 
@@ -153,18 +153,18 @@ SEXP call_helper(SEXP (*helper)(Values...), Values... values) {
   END_RCPP
 }
 
-extern "C" SEXP _dendrokit_whole_number_ids(SEXP valuesSEXP) {
-  return call_helper(whole_number_ids, valuesSEXP);
+extern "C" SEXP _dendrokit_rcpp_checkWholeNumberIds(SEXP valuesSEXP) {
+  return call_helper(rcpp_checkWholeNumberIds, valuesSEXP);
 }
 
-extern "C" SEXP _dendrokit_index_summary(SEXP treeSEXP) { return call_helper(index_summary, treeSEXP); }
+extern "C" SEXP _dendrokit_rcpp_summarizeIndex(SEXP treeSEXP) { return call_helper(rcpp_summarizeIndex, treeSEXP); }
 
-extern "C" SEXP _dendrokit_label_table(SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP) {
-  return call_helper(label_table, tipLabelsSEXP, nodeLabelsSEXP);
+extern "C" SEXP _dendrokit_rcpp_buildLabelTable(SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP) {
+  return call_helper(rcpp_buildLabelTable, tipLabelsSEXP, nodeLabelsSEXP);
 }
 
-extern "C" SEXP _dendrokit_text_ids(SEXP tableSEXP, SEXP textsSEXP) {
-  return call_helper(text_ids, tableSEXP, textsSEXP);
+extern "C" SEXP _dendrokit_rcpp_matchTextIds(SEXP tableSEXP, SEXP textsSEXP) {
+  return call_helper(rcpp_matchTextIds, tableSEXP, textsSEXP);
 }
 
 static const R_CallMethodDef callRoutines[] = {
@@ -173,13 +173,13 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_getNonDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getNonDescendantsFast, 3},
     {"_dendrokit_rcpp_nodepathFast", (DL_FUNC)&_dendrokit_rcpp_nodepathFast, 3},
     {"_dendrokit_rcpp_getMRCA", (DL_FUNC)&_dendrokit_rcpp_getMRCA, 3},
-    {"_dendrokit_mrca_pairs", (DL_FUNC)&_dendrokit_mrca_pairs, 3},
-    {"_dendrokit_nodepath_pairs", (DL_FUNC)&_dendrokit_nodepath_pairs, 3},
-    {"_dendrokit_descendants_of_nodes", (DL_FUNC)&_dendrokit_descendants_of_nodes, 3},
-    {"_dendrokit_whole_number_ids", (DL_FUNC)&_dendrokit_whole_number_ids, 1},
-    {"_dendrokit_index_summary", (DL_FUNC)&_dendrokit_index_summary, 1},
-    {"_dendrokit_label_table", (DL_FUNC)&_dendrokit_label_table, 2},
-    {"_dendrokit_text_ids", (DL_FUNC)&_dendrokit_text_ids, 2},
+    {"_dendrokit_rcpp_getMRCAOfPairs", (DL_FUNC)&_dendrokit_rcpp_getMRCAOfPairs, 3},
+    {"_dendrokit_rcpp_nodepathOfPairs", (DL_FUNC)&_dendrokit_rcpp_nodepathOfPairs, 3},
+    {"_dendrokit_rcpp_getDescendantsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getDescendantsOfNodes, 3},
+    {"_dendrokit_rcpp_checkWholeNumberIds", (DL_FUNC)&_dendrokit_rcpp_checkWholeNumberIds, 1},
+    {"_dendrokit_rcpp_summarizeIndex", (DL_FUNC)&_dendrokit_rcpp_summarizeIndex, 1},
+    {"_dendrokit_rcpp_buildLabelTable", (DL_FUNC)&_dendrokit_rcpp_buildLabelTable, 2},
+    {"_dendrokit_rcpp_matchTextIds", (DL_FUNC)&_dendrokit_rcpp_matchTextIds, 2},
     {"_dendrokit_rcpp_commonAncestorOfSets", (DL_FUNC)&_dendrokit_rcpp_commonAncestorOfSets, 2},
     {"_dendrokit_rcpp_isAncestor", (DL_FUNC)&_dendrokit_rcpp_isAncestor, 3},
     {"_dendrokit_rcpp_ancestors", (DL_FUNC)&_dendrokit_rcpp_ancestors, 2},

@@ -110,12 +110,12 @@ LabelTable::Match LabelTable::find(SEXP label, int& id) const {
   return Match::found;
 }
 
-SEXP label_table(SEXP tip_labels, SEXP node_labels) {
+SEXP rcpp_buildLabelTable(SEXP tip_labels, SEXP node_labels) {
   Rcpp::List labels = Rcpp::List::create(tip_labels, node_labels);
   return LabelTableHandle(new LabelTable(tip_labels, node_labels), true, R_NilValue, labels);
 }
 
-SEXP text_ids(SEXP table, SEXP texts) {
+SEXP rcpp_matchTextIds(SEXP table, SEXP texts) {
   const LabelTable* labels = Rf_isNull(table) ? nullptr : LabelTableHandle(table).checked_get();
   const R_xlen_t length = XLENGTH(texts);
   Rcpp::IntegerVector ids(Rcpp::no_init(length));

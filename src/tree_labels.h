@@ -44,14 +44,14 @@ private:
 
 // An external pointer owning the table of these labels, with the labels as
 // its protected value.
-SEXP label_table(SEXP tip_labels, SEXP node_labels);
+SEXP rcpp_buildLabelTable(SEXP tip_labels, SEXP node_labels);
 
 // The ids of a character vector (dim kept): NA is the NA id, a label its
 // node's id when `table` is not NULL, other text the whole number it spells.
 // Text that is none of these gives, instead of the ids, a list of the first
 // five such positions (counted from 1), whether each is ambiguous, and their
 // total count.
-SEXP text_ids(SEXP table, SEXP texts);
+SEXP rcpp_matchTextIds(SEXP table, SEXP texts);
 
 }  // namespace dendrokit
 

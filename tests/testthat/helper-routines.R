@@ -120,11 +120,11 @@ expect_routine_error <- function(object, message, class = "Rcpp::exception") {
 
 # Direct calls of the batch routines.
 call_mrca_pairs <- function(tree, node1, node2) {
-  .Call(dendrokit:::`_dendrokit_mrca_pairs`, tree, node1, node2)
+  .Call(dendrokit:::`_dendrokit_rcpp_getMRCAOfPairs`, tree, node1, node2)
 }
 call_nodepath_pairs <- function(tree, from, to) {
-  .Call(dendrokit:::`_dendrokit_nodepath_pairs`, tree, from, to)
+  .Call(dendrokit:::`_dendrokit_rcpp_nodepathOfPairs`, tree, from, to)
 }
 call_descendants_of_nodes <- function(tree, nodes, maxId) {
-  .Call(dendrokit:::`_dendrokit_descendants_of_nodes`, tree, nodes, maxId)
+  .Call(dendrokit:::`_dendrokit_rcpp_getDescendantsOfNodes`, tree, nodes, maxId)
 }
