@@ -43,7 +43,7 @@ is_ancestor <- function(tree, ancestor, node) {
   ancestor <- node_ids(tree, ancestor)
   node <- node_ids(tree, node)
   pair_count(ancestor, node, "ancestor", "node")
-  lineage_call(`_dendrokit_rcpp_isAncestor`, sys.call(), handle, ancestor, node)
+  lineage_call(.Call(`_dendrokit_rcpp_isAncestor`, handle, ancestor, node), sys.call())
 }
 
 #' Ancestors of nodes
@@ -66,7 +66,7 @@ is_ancestor <- function(tree, ancestor, node) {
 ancestors <- function(tree, node) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  lines <- lineage_call(`_dendrokit_rcpp_ancestors`, sys.call(), handle, node)
+  lines <- lineage_call(.Call(`_dendrokit_rcpp_ancestors`, handle, node), sys.call())
   if (length(lines) == 1) lines[[1]] else lines
 }
 
@@ -103,7 +103,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
   if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
-  lineage_call(`_dendrokit_rcpp_cladeSizes`, sys.call(), handle, node, tips_only)
+  lineage_call(.Call(`_dendrokit_rcpp_cladeSizes`, handle, node, tips_only), sys.call())
 }
 
 #' Distances between nodes
@@ -155,8 +155,10 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
-  lineage_call(`_dendrokit_rcpp_nodeDistances`, sys.call(), handle, a, b, if (lengths) tree$edge else NULL,
-               edge_length)
+  lineage_call(
+    .Call(`_dendrokit_rcpp_nodeDistances`, handle, a, b, if (lengths) tree$edge else NULL, edge_length),
+    sys.call()
+  )
 }
 
 # The common ancestor of each set of ids, for common_ancestor() without `b`:
@@ -165,15 +167,15 @@ common_ancestor_of_sets <- function(tree, nodes, call) {
   handle <- open_handle(tree, call)
   sets <- if (is.list(nodes)) nodes else list(nodes)
   ids <- lapply(sets, function(set) node_ids(tree, set, "a", call))
-  found <- lineage_call(`_dendrokit_rcpp_commonAncestorOfSets`, call, handle, ids)
+  found <- lineage_call(.Call(`_dendrokit_rcpp_commonAncestorOfSets`, handle, ids), call)
   if (is.list(nodes)) names(found) <- names(nodes)
   found
 }
 
-# Calls a lineage routine. Its refusals of ids and node sets, of the C++
-# class dendrokit::QueryError, become "dendrokit_error" conditions with the
-# user's call; every other error passes unchanged.
-lineage_call <- function(routine, call, ...) {
+# Evaluates the call of a lineage routine. Its refusals of ids and node
+# sets, of the C++ class dendrokit::QueryError, become "dendrokit_error"
+# conditions with the user's call; every other error passes unchanged.
+lineage_call <- function(routine_call, call) {
   force(call)
-  tryCatch(.Call(routine, ...), `dendrokit::QueryError` = function(error) abort(conditionMessage(error), call))
+  tryCatch(routine_call, `dendrokit::QueryError` = function(error) abort(conditionMessage(error), call))
 }

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # The suggested packages too: a check that misses one asks CRAN's package
 # database for it, which needs the network.
-bash tools/install-deps.sh r-cran-ape r-cran-tibble r-cran-withr
+bash tools/install-suggested.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 R CMD build --no-manual --no-build-vignettes . >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }

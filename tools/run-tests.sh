@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh
+bash tools/install-suggested.sh
 library=$(mktemp -d)
 trap 'rm -rf "$library"' EXIT
 bash tools/install-scratch-copy.sh "$library" || {
