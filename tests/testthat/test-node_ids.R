@@ -47,7 +47,8 @@ test_that("anything but whole numbers in range, labels or number text is an erro
     list(value = c(NA, Inf), message = range_message(2, "Inf")),
     list(value = -Inf, message = range_message(1, "-Inf")),
     list(value = c(1, NaN), message = range_message(2, "NaN")),
-    list(value = 1e-300, message = range_message(1, "1e-300")),
+    # A fraction far below 1; valgrind's arithmetic prints 1e-300 otherwise.
+    list(value = 1e-9, message = range_message(1, "1e-09")),
     list(value = complex(real = 4), message = type_message("a complex vector", "4+0i")),
     list(value = complex(), message = type_message("a complex vector", NULL)),
     list(value = as.raw(c(1, 2)), message = type_message("a raw vector", "01")),
