@@ -20,8 +20,7 @@ SEXP index_summary(SEXP tree) {
   InterruptCountdown work;
   const std::size_t slots = index.slots.size();
   for (std::uint32_t slot = 0; slot < slots; ++slot) {
-    const ChildList children = index.children.find(slot);
-    const bool named = children.first != children.last || index.parent.find(slot) || index.depth.find(slot);
+    const bool named = index.has_children(slot) || index.parent.find(slot) || index.depth.find(slot);
     if (!named) continue;
     ++count;
     const int id = index.slots.id_of(slot);

@@ -11,10 +11,9 @@ namespace {
 
 template <typename Visit>
 void for_each_covered_child(const TreeAdjacency& index, std::uint32_t slot, Visit visit) {
-  const ChildList list = index.children.find(slot);
-  for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-    if (index.jumps.covers(*child)) visit(*child);
-  }
+  index.for_each_child(slot, [&](std::uint32_t child) {
+    if (index.jumps.covers(child)) visit(child);
+  });
 }
 
 }  // namespace

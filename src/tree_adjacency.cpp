@@ -83,6 +83,12 @@ void ChildLists::fill(std::size_t slots, std::size_t rows, ParentSlotOfRow paren
     child_slots[starts[parent_slot_of_row(row) + 1]++] = child_slot_of_row(row);
   }
   starts.pop_back();
+  entries = rows;
+}
+
+void ChildLists::release() {
+  std::vector<std::uint32_t>().swap(starts);
+  std::vector<std::uint32_t>().swap(child_slots);
 }
 
 namespace {
@@ -290,8 +296,13 @@ std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const in
                                                     int root, InterruptCountdown& work) {
   std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root, work);
   const std::uint32_t root_slot = index->slots.find(root);
-  if (walk_from_root(*index, root_slot, root, rows, work)) settle_repeated_arrivals(*index, root_slot, work);
+  const bool reached_again = walk_from_root(*index, root_slot, root, rows, work);
+  if (reached_again) settle_repeated_arrivals(*index, root_slot, work);
   index->order.finish(index->slots.dense_size());
+  // A walk that took every row once has put every child list in the order,
+  // which gives the lists back (for_each_child): keeping them would add a
+  // third to the index.
+  if (!reached_again && index->order.rank_count() == rows + 1) index->children.release();
   return index;
 }
 
