@@ -81,6 +81,14 @@ public:
     return has_entry(slot) ? values[slot] : insert(slot);
   }
   void set(std::uint32_t slot, int value) { get_or_insert(slot) = value; }
+  // For a slot known to have no entry: spares the read that would tell.
+  void add_new(std::uint32_t slot, int value) { insert(slot) = value; }
+  // Sets the entry; returns whether it had none before.
+  bool set_new(std::uint32_t slot, int value) {
+    const bool absent = !has_entry(slot);
+    (absent ? insert(slot) : values[slot]) = value;
+    return absent;
+  }
   void prefetch(std::uint32_t slot) const { __builtin_prefetch(values.data() + slot); }
 
   std::size_t size() const { return entry_count; }
@@ -123,6 +131,8 @@ public:
 
   bool stored() const { return !starts.empty(); }
   void prefetch(std::uint32_t slot) const { __builtin_prefetch(starts.data() + slot); }
+  // The list itself, once prefetch(slot) has brought its start in.
+  void prefetch_list(std::uint32_t slot) const { __builtin_prefetch(child_slots.data() + starts[slot]); }
 
   // The number of child-list entries over all lists: one per edge row.
   std::size_t entry_total() const { return entries; }
@@ -166,6 +176,11 @@ public:
   void reset(std::size_t slots);
   void link_root(std::uint32_t root) { targets[root] = root; }
   void link_child(std::uint32_t child, std::uint32_t parent, int child_depth);
+  // Or, for a build that finds the targets itself, link_to(slot, target)
+  // with a target at target_depth(depth), once the depths up to `depth` are
+  // known to the table.
+  void know_depth(int depth);
+  void link_to(std::uint32_t slot, std::uint32_t target) { targets[slot] = target; }
 
 private:
   std::vector<std::uint32_t> targets;
@@ -215,6 +230,17 @@ public:
     end_by_rank.push_back(0);
   }
   void close(std::uint32_t slot) { end_by_rank[rank_of_slot[slot]] = static_cast<std::uint32_t>(slot_by_rank.size()); }
+  // Or, for a build that numbers the slots itself: room for `ranks` ranks,
+  // then each of them placed once.
+  void reserve_places(std::size_t ranks) {
+    slot_by_rank.resize(ranks);
+    end_by_rank.resize(ranks);
+  }
+  void place(std::uint32_t slot, std::uint32_t rank, std::uint32_t end) {
+    rank_of_slot[slot] = rank;
+    slot_by_rank[rank] = slot;
+    end_by_rank[rank] = end;
+  }
   // Takes a slot whose walk the ranks do not reproduce out of the order; its
   // rank stays, held by slot_at.
   void leave_out(std::uint32_t slot) { rank_of_slot[slot] = NodeSlots::none; }
