@@ -7,6 +7,9 @@
 
 namespace dendrokit {
 
+// The definition that C++14 asks for when the constant is bound to a reference.
+constexpr std::uint32_t RankedTree::none;
+
 namespace {
 
 template <typename Visit>

@@ -235,11 +235,11 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
 // last.
 void walk_tree_from_root(TreeAdjacency& index, std::uint32_t root_slot, InterruptCountdown& work) {
   const ChildLists& children = index.children;
+  index.jumps.reset(index.slots.size());
   // The slots breadth-first; the children of queue[place] are at places
   // [first_child[place], first_child[place + 1]), last row first as the walk
   // takes them. Each level is then in rank order, so that the ranks written
   // place by place run through memory in a few ascending streams.
-  index.jumps.reset(index.slots.size());
   std::vector<std::uint32_t> queue{root_slot};
   queue.reserve(children.entry_total() + 1);
   std::vector<std::uint32_t> first_child;
