@@ -21,10 +21,7 @@ SEXP rcpp_summarizeIndex(SEXP tree) {
   const std::size_t slots = index.slots.size();
   for (std::uint32_t slot = 0; slot < slots; ++slot) {
     // Nearly every id is a child: its parent entry, one read, settles it.
-    if (!index.parent.find(slot)) {
-      const ChildList children = index.children.find(slot);
-      if (children.first == children.last && !index.depth.find(slot)) continue;
-    }
+    if (!index.parent.find(slot) && !index.has_children(slot) && !index.depth.find(slot)) continue;
     ++count;
     const int id = index.slots.id_of(slot);
     if (id != NA_INTEGER) {

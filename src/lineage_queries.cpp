@@ -16,11 +16,10 @@ namespace {
 // How many rows name each slot as their child, up to 2.
 std::vector<std::uint8_t> child_row_counts(const TreeAdjacency& index) {
   std::vector<std::uint8_t> counts(index.slots.size(), 0);
-  for (std::uint32_t slot = 0; slot < index.children.slot_count(); ++slot) {
-    const ChildList list = index.children.find(slot);
-    for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-      if (counts[*child] < 2) ++counts[*child];
-    }
+  for (std::uint32_t slot = 0; slot < counts.size(); ++slot) {
+    index.for_each_child(slot, [&](std::uint32_t child) {
+      if (counts[child] < 2) ++counts[child];
+    });
   }
   return counts;
 }
@@ -65,7 +64,7 @@ int repeated_child_below(const TreeAdjacency& index, std::uint32_t slot) {
 
 [[noreturn]] __attribute__((noinline)) void refuse_node(const TreeAdjacency& index, int id, std::uint32_t slot) {
   const bool has_entry = slot != NodeSlots::none &&
-                         (index.children.find(slot).first != index.children.find(slot).last ||
+                         (index.has_children(slot) ||
                           index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
   if (!has_entry) stop_node_outside_tree(id);
   if (index.depth.find(slot) == nullptr) stop_node_unreached(id);

@@ -7,17 +7,16 @@
 
 namespace dendrokit {
 
-// Definitions that C++14 asks for when the constants are bound to references.
+// The definition that C++14 asks for when the constant is bound to a reference.
 constexpr std::uint32_t RankedTree::none;
 
 namespace {
 
 template <typename Visit>
 void for_each_covered_child(const TreeAdjacency& index, std::uint32_t slot, Visit visit) {
-  const ChildList list = index.children.find(slot);
-  for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-    if (index.jumps.covers(*child)) visit(*child);
-  }
+  index.for_each_child(slot, [&](std::uint32_t child) {
+    if (index.jumps.covers(child)) visit(child);
+  });
 }
 
 }  // namespace

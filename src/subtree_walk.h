@@ -73,8 +73,7 @@ inline void check_subtree_walk(const TreeAdjacency& index, int node, std::uint32
       [&](std::uint32_t slot) {
         if (order.contains(slot)) return;
         double size = 1;
-        const ChildList list = index.children.find(slot);
-        for (const std::uint32_t* child = list.first; child != list.last; ++child) size += size_of(*child);
+        index.for_each_child(slot, [&](std::uint32_t child) { size += size_of(child); });
         walk_size[slot] = size;
       },
       [&](std::uint32_t slot) {
@@ -120,13 +119,13 @@ void walk_subtree(const TreeAdjacency& index, int node, int maxId, Take take, Ta
     } else {
       const int id = index.slots.id_of(current);
       if (id <= maxId) take(id);
-      const ChildList list = index.children.find(current);
-      const std::size_t needed = waiting_count + static_cast<std::size_t>(list.last - list.first);
-      if (needed > pending.size()) {
-        pending.resize(std::max(2 * pending.size(), needed), boost::container::default_init);
-        waiting = pending.data();
-      }
-      for (const std::uint32_t* child = list.first; child != list.last; ++child) waiting[waiting_count++] = *child;
+      index.for_each_child(current, [&](std::uint32_t child) {
+        if (waiting_count == pending.size()) {
+          pending.resize(2 * pending.size(), boost::container::default_init);
+          waiting = pending.data();
+        }
+        waiting[waiting_count++] = child;
+      });
       ++taken;
       work.step();
     }

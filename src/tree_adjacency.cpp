@@ -57,15 +57,19 @@ void AncestorJumps::reset(std::size_t slots) {
   target_depths.assign(1, 0);
 }
 
-void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, int child_depth) {
+void AncestorJumps::know_depth(int depth) {
   // Two links of equal length in a row make way for one of twice that
   // length plus one; otherwise the new link is one step long.
-  while (target_depths.size() <= static_cast<std::size_t>(child_depth)) {
+  while (target_depths.size() <= static_cast<std::size_t>(depth)) {
     const int up = static_cast<int>(target_depths.size()) - 1;
     const int up_target = target_depths[up];
     const bool equal_lengths = up - up_target == up_target - target_depths[up_target];
     target_depths.push_back(equal_lengths ? target_depths[up_target] : up);
   }
+}
+
+void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, int child_depth) {
+  know_depth(child_depth);
   targets[child] = target_depths[child_depth] == child_depth - 1 ? parent : targets[targets[parent]];
 }
 
@@ -83,6 +87,12 @@ void ChildLists::fill(std::size_t slots, std::size_t rows, ParentSlotOfRow paren
     child_slots[starts[parent_slot_of_row(row) + 1]++] = child_slot_of_row(row);
   }
   starts.pop_back();
+  entries = rows;
+}
+
+void ChildLists::release() {
+  std::vector<std::uint32_t>().swap(starts);
+  std::vector<std::uint32_t>().swap(child_slots);
 }
 
 namespace {
@@ -93,8 +103,9 @@ bool fits_dense_range(long long span, std::size_t rows) {
   return span <= 2 * static_cast<long long>(rows) + 64;
 }
 
+// Also tells whether every id is the child of one row at most.
 std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* children, std::size_t rows, int root,
-                                               InterruptCountdown& work) {
+                                               bool& one_row_per_child, InterruptCountdown& work) {
   std::unique_ptr<TreeAdjacency> index(new TreeAdjacency());
 
   long long span = 0;
@@ -136,7 +147,10 @@ std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* ch
   };
   // Row passes are checked for interrupts between, not within, as each is
   // one sweep over memory that the edge matrix already fills.
-  for (std::size_t row = 0; row < rows; ++row) index->parent.set(child_slot_of_row(row), parents[row]);
+  one_row_per_child = true;
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (!index->parent.set_new(child_slot_of_row(row), parents[row])) one_row_per_child = false;
+  }
   work.add(rows);
   index->children.fill(slots.size(), rows, parent_slot_of_row, child_slot_of_row);
   work.add(rows);
@@ -208,6 +222,81 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
     }
   }
   return reached_again;
+}
+
+// The same numbering as walk_from_root, for an index in which no id is the
+// child of two rows and the root is the child of none: the walk from the
+// root can then reach no slot twice, so it needs no record of slots entered.
+// A depth-first walk waits at each slot for the child list of the one
+// before, a cache miss per step where the ids are scattered. Here the slots
+// are taken breadth-first instead, from a queue that shows the lists to be
+// read well ahead of time; subtree sizes then come bottom-up and ranks
+// top-down, both over the queue in order, and the results go to their slots
+// last.
+void walk_tree_from_root(TreeAdjacency& index, std::uint32_t root_slot, InterruptCountdown& work) {
+  const ChildLists& children = index.children;
+  index.jumps.reset(index.slots.size());
+  // The slots breadth-first; the children of queue[place] are at places
+  // [first_child[place], first_child[place + 1]), last row first as the walk
+  // takes them. Each level is then in rank order, so that the ranks written
+  // place by place run through memory in a few ascending streams.
+  std::vector<std::uint32_t> queue{root_slot};
+  queue.reserve(children.entry_total() + 1);
+  std::vector<std::uint32_t> first_child;
+  first_child.reserve(children.entry_total() + 2);
+  constexpr std::size_t list_ahead = 8;
+  constexpr std::size_t start_ahead = 2 * list_ahead;
+  for (std::size_t place = 0; place < queue.size(); ++place) {
+    if (place + start_ahead < queue.size()) children.prefetch(queue[place + start_ahead]);
+    if (place + list_ahead < queue.size()) children.prefetch_list(queue[place + list_ahead]);
+    first_child.push_back(static_cast<std::uint32_t>(queue.size()));
+    const ChildList list = children.find(queue[place]);
+    for (const std::uint32_t* child = list.last; child != list.first;) queue.push_back(*--child);
+  }
+  const std::size_t count = queue.size();
+  first_child.push_back(static_cast<std::uint32_t>(count));
+  work.add(count);
+
+  std::vector<std::uint32_t> walk_size(count, 1);
+  for (std::size_t place = count; place-- > 0;) {
+    for (std::uint32_t child = first_child[place]; child < first_child[place + 1]; ++child) {
+      walk_size[place] += walk_size[child];
+    }
+  }
+  // The jump target of each place is a place too, turned into a slot when
+  // stored.
+  std::vector<std::uint32_t> rank(count), target(count);
+  std::vector<int> depth(count);
+  rank[0] = 0;
+  target[0] = 0;
+  depth[0] = 0;
+  AncestorJumps& jumps = index.jumps;
+  for (std::size_t place = 0; place < count; ++place) {
+    std::uint32_t next_rank = rank[place] + 1;
+    const int child_depth = depth[place] + 1;
+    if (first_child[place] == first_child[place + 1]) continue;
+    jumps.know_depth(child_depth);
+    const bool to_parent = jumps.target_depth(child_depth) == child_depth - 1;
+    const std::uint32_t child_target = to_parent ? static_cast<std::uint32_t>(place) : target[target[place]];
+    for (std::uint32_t child = first_child[place]; child < first_child[place + 1]; ++child) {
+      rank[child] = next_rank;
+      next_rank += walk_size[child];
+      depth[child] = child_depth;
+      target[child] = child_target;
+    }
+  }
+  work.add(count);
+
+  TreeOrder& order = index.order;
+  order.reset(index.slots.size(), count);
+  order.reserve_places(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    const std::uint32_t slot = queue[place];
+    order.place(slot, rank[place], rank[place] + walk_size[place]);
+    index.depth.add_new(slot, depth[place]);
+    jumps.link_to(slot, queue[target[place]]);
+  }
+  work.add(count);
 }
 
 // Below a slot reached more than once, the first-arrival numbering of
@@ -288,10 +377,21 @@ std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start, 
 
 std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
                                                     int root, InterruptCountdown& work) {
-  std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root, work);
+  bool one_row_per_child = false;
+  std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root, one_row_per_child, work);
   const std::uint32_t root_slot = index->slots.find(root);
-  if (walk_from_root(*index, root_slot, root, rows, work)) settle_repeated_arrivals(*index, root_slot, work);
+  bool reached_again = false;
+  if (one_row_per_child && index->parent.find(root_slot) == nullptr) {
+    walk_tree_from_root(*index, root_slot, work);
+  } else {
+    reached_again = walk_from_root(*index, root_slot, root, rows, work);
+    if (reached_again) settle_repeated_arrivals(*index, root_slot, work);
+  }
   index->order.finish(index->slots.dense_size());
+  // A walk that took every row once has put every child list in the order,
+  // which gives the lists back (for_each_child): keeping them would add a
+  // third to the index.
+  if (!reached_again && index->order.rank_count() == rows + 1) index->children.release();
   return index;
 }
 

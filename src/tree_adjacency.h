@@ -4,6 +4,7 @@
 #include "clade_cache.h"
 #include "interrupts.h"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <climits>
@@ -80,6 +81,14 @@ public:
     return has_entry(slot) ? values[slot] : insert(slot);
   }
   void set(std::uint32_t slot, int value) { get_or_insert(slot) = value; }
+  // For a slot known to have no entry: spares the read that would tell.
+  void add_new(std::uint32_t slot, int value) { insert(slot) = value; }
+  // Sets the entry; returns whether it had none before.
+  bool set_new(std::uint32_t slot, int value) {
+    const bool absent = !has_entry(slot);
+    (absent ? insert(slot) : values[slot]) = value;
+    return absent;
+  }
   void prefetch(std::uint32_t slot) const { __builtin_prefetch(values.data() + slot); }
 
   std::size_t size() const { return entry_count; }
@@ -109,7 +118,9 @@ struct ChildList {
 // Child lists of the slots that exist when the index is built, stored one
 // after another in slot order (compressed rows). Lists are never empty, so
 // an id has an entry exactly when its list is not. Children are held as
-// slots, so that walks go from node to node without resolving ids.
+// slots, so that walks go from node to node without resolving ids. Once the
+// tree order can give every list back (see TreeAdjacency::for_each_child),
+// the stored lists are released and only their total stays.
 class ChildLists {
 public:
   ChildList find(std::uint32_t slot) const {
@@ -118,20 +129,26 @@ public:
     return ChildList{base + starts[slot], base + starts[slot + 1]};
   }
 
-  std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  bool stored() const { return !starts.empty(); }
   void prefetch(std::uint32_t slot) const { __builtin_prefetch(starts.data() + slot); }
+  // The list itself, once prefetch(slot) has brought its start in.
+  void prefetch_list(std::uint32_t slot) const { __builtin_prefetch(child_slots.data() + starts[slot]); }
 
   // The number of child-list entries over all lists: one per edge row.
-  std::size_t entry_total() const { return child_slots.size(); }
+  std::size_t entry_total() const { return entries; }
 
   // Lists the child of every row under its parent, in row order.
   template <typename ParentSlotOfRow, typename ChildSlotOfRow>
   void fill(std::size_t slots, std::size_t rows, ParentSlotOfRow parent_slot_of_row, ChildSlotOfRow child_slot_of_row);
+  void release();
 
 private:
+  std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }
+
   // Row counts fit: an R matrix has fewer than 2^31 rows.
   std::vector<std::uint32_t> starts;
   std::vector<std::uint32_t> child_slots;
+  std::size_t entries = 0;
 };
 
 // Shortcuts up the tree for the slots that the jump links cover: the root
@@ -159,6 +176,11 @@ public:
   void reset(std::size_t slots);
   void link_root(std::uint32_t root) { targets[root] = root; }
   void link_child(std::uint32_t child, std::uint32_t parent, int child_depth);
+  // Or, for a build that finds the targets itself, link_to(slot, target)
+  // with a target at target_depth(depth), once the depths up to `depth` are
+  // known to the table.
+  void know_depth(int depth);
+  void link_to(std::uint32_t slot, std::uint32_t target) { targets[slot] = target; }
 
 private:
   std::vector<std::uint32_t> targets;
@@ -187,6 +209,8 @@ public:
   // Any rank below rank_count(); a rank inside the range of a contained
   // slot gives a contained slot.
   std::uint32_t slot_at(std::uint32_t rank) const { return slot_by_rank[rank]; }
+  // The end of the range that starts at `rank`, for ranks of contained slots.
+  std::uint32_t end_at(std::uint32_t rank) const { return end_by_rank[rank]; }
   std::size_t rank_count() const { return slot_by_rank.size(); }
   const std::uint32_t* ranked_slots() const { return slot_by_rank.data(); }
   // Whether every ranked slot lies in the dense range of NodeSlots, so that
@@ -206,6 +230,17 @@ public:
     end_by_rank.push_back(0);
   }
   void close(std::uint32_t slot) { end_by_rank[rank_of_slot[slot]] = static_cast<std::uint32_t>(slot_by_rank.size()); }
+  // Or, for a build that numbers the slots itself: room for `ranks` ranks,
+  // then each of them placed once.
+  void reserve_places(std::size_t ranks) {
+    slot_by_rank.resize(ranks);
+    end_by_rank.resize(ranks);
+  }
+  void place(std::uint32_t slot, std::uint32_t rank, std::uint32_t end) {
+    rank_of_slot[slot] = rank;
+    slot_by_rank[rank] = slot;
+    end_by_rank[rank] = end;
+  }
   // Takes a slot whose walk the ranks do not reproduce out of the order; its
   // rank stays, held by slot_at.
   void leave_out(std::uint32_t slot) { rank_of_slot[slot] = NodeSlots::none; }
@@ -224,7 +259,8 @@ private:
 // - parent.find(slot), depth.find(slot): a pointer to the entry, or nullptr;
 //   find_parent/find_depth(id) the same by id. parent_of/depth_of(id) are
 //   get-or-insert, for the common-ancestor query alone.
-// - children.find(slot): the child slots, in row order, repeats included.
+// - for_each_child(slot, visit): the child slots, in row order, repeats
+//   included; has_children(slot); children.entry_total(), one per row.
 // - jumps.covers(slot), and common_ancestor_slot, depth_at and parent_slot
 //   in jump_climbs.h for covered slots.
 // - order: contains(slot), rank(slot), subtree_end(slot), slot_at(rank);
@@ -248,6 +284,36 @@ struct TreeAdjacency {
   // get-or-insert: the returned reference lasts until the next insertion.
   int& parent_of(int id) { return parent.get_or_insert(slots.find_or_add(id)); }
   int& depth_of(int id) { return depth.get_or_insert(slots.find_or_add(id)); }
+
+  bool has_children(std::uint32_t slot) const {
+    if (children.stored()) {
+      const ChildList list = children.find(slot);
+      return list.first != list.last;
+    }
+    return order.contains(slot) && order.subtree_end(slot) > order.rank(slot) + 1;
+  }
+
+  // Calls `visit(child)` for each entry of the child list of `slot`, in row
+  // order. Without stored lists every row is in the order, below a ranked
+  // parent, and each list is the chain of the parent's children in rank
+  // order: rank + 1, then the end of that child's range, and so on up to the
+  // parent's own end. The walk takes them last row first, so the rows run
+  // the other way.
+  template <typename Visit>
+  void for_each_child(std::uint32_t slot, Visit visit) const {
+    if (children.stored()) {
+      const ChildList list = children.find(slot);
+      for (const std::uint32_t* child = list.first; child != list.last; ++child) visit(*child);
+      return;
+    }
+    if (!order.contains(slot)) return;
+    const std::uint32_t end = order.subtree_end(slot);
+    boost::container::small_vector<std::uint32_t, 8> last_row_first;
+    for (std::uint32_t rank = order.rank(slot) + 1; rank < end; rank = order.end_at(rank)) {
+      last_row_first.push_back(order.slot_at(rank));
+    }
+    for (auto child = last_row_first.rbegin(); child != last_row_first.rend(); ++child) visit(*child);
+  }
 };
 
 // Builds the index of `rows` edge rows whose parent and child ids stand in
@@ -268,12 +334,16 @@ std::uint32_t visit_reachable_once(const TreeAdjacency& index, std::uint32_t sta
                                    ReachFinished reach_finished, InterruptCountdown& work) {
   enum : std::uint8_t { unseen, on_path, finished };
   std::vector<std::uint8_t> state(index.slots.size(), unseen);
-  // The path from `start`, each step with the children it has yet to visit.
+  // The path from `start`, each step with its children: those from
+  // `first_child` on in `children_left`, up to the next step's own, of which
+  // those from `next_child` on are still to be visited.
   struct PathStep {
     std::uint32_t slot;
-    ChildList children_left;
+    std::size_t first_child;
+    std::size_t next_child;
   };
   std::vector<PathStep> path;
+  std::vector<std::uint32_t> children_left;
   const auto reach = [&](std::uint32_t slot) {
     if (closed(slot)) {
       state[slot] = finished;
@@ -281,19 +351,21 @@ std::uint32_t visit_reachable_once(const TreeAdjacency& index, std::uint32_t sta
       return;
     }
     state[slot] = on_path;
-    path.push_back(PathStep{slot, index.children.find(slot)});
+    path.push_back(PathStep{slot, children_left.size(), children_left.size()});
+    index.for_each_child(slot, [&](std::uint32_t child) { children_left.push_back(child); });
   };
   reach(start);
   while (!path.empty()) {
-    ChildList& left = path.back().children_left;
-    if (left.first == left.last) {
-      const std::uint32_t done = path.back().slot;
+    PathStep& step = path.back();
+    if (step.next_child == children_left.size()) {
+      const std::uint32_t done = step.slot;
       state[done] = finished;
+      children_left.resize(step.first_child);
       path.pop_back();
       finish(done);
       continue;
     }
-    const std::uint32_t child = *left.first++;
+    const std::uint32_t child = children_left[step.next_child++];
     work.step();
     if (state[child] == on_path) return child;
     if (state[child] == finished) {

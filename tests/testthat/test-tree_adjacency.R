@@ -284,3 +284,47 @@ test_that("an interrupted build ends in an R error and leaves R able to go on", 
   if (inherits(condition, "error")) expect_match(conditionMessage(condition), "time limit")
   expect_identical(call_node_path(call_build_tree(small_tree_edges, 1L), 4L, 6L), c(4L, 2L, 1L, 3L, 6L))
 })
+
+# A tree whose rows the root all reaches, once each, is numbered
+# breadth-first and keeps no child lists of its own: they come back from
+# its order. A row the root does not reach keeps the lists; a row above the
+# root sends the build through its depth-first walk. Every form must answer
+# as the described walks do, and all forms alike where the model is silent.
+test_that("trees answer alike whether their child lists are kept or given back by the order", {
+  withr::local_seed(20261220)
+  forms <- list(
+    all_rows_reached = function(edge, root) edge,
+    a_row_unreached = function(edge, root) rbind(edge, c(900L, 901L)),
+    root_under_a_row = function(edge, root) rbind(c(902L, root), edge)
+  )
+  for (case in 1:40) {
+    size <- if (case == 1) 30L else sample(2:40, 1)
+    parents <- if (case == 1) rep(1L, size - 1L) else 1L + as.integer(floor(stats::runif(size - 1L) * seq_len(size - 1L)))
+    ids <- sample.int(3L * size, size) - size
+    edge <- cbind(ids[parents], ids[-1L])[sample.int(size - 1L), , drop = FALSE]
+    root <- ids[1]
+    model <- model_index(edge, root)
+    probes <- c(ids, 5000L)
+    shuffled <- sample(ids)
+    lineage <- list()
+    for (form in names(forms)) {
+      tree <- call_build_tree(forms[[form]](edge, root), root)
+      label <- paste("case", case, form)
+      for (node in probes) {
+        expect_identical(call_descendants(tree, node, 200L), model_descendants(model, node, 200L), info = label)
+        expect_identical(call_non_descendants(tree, node, 200L), model_non_descendants(model, node, 200L), info = label)
+      }
+      pairs <- matrix(sample(probes, 20, replace = TRUE), ncol = 2)
+      for (pair in seq_len(nrow(pairs))) {
+        expect_identical(routine_outcome(call_node_path(tree, pairs[pair, 1], pairs[pair, 2])),
+                         model_node_path(model, pairs[pair, 1], pairs[pair, 2]), info = label)
+      }
+      lineage[[form]] <- list(
+        call_clade_sizes(tree, ids, FALSE), call_clade_sizes(tree, ids, TRUE), call_ancestors(tree, ids),
+        call_is_ancestor(tree, shuffled, ids), call_descendants_of_nodes(tree, ids, 200L)
+      )
+    }
+    expect_identical(lineage$a_row_unreached, lineage$all_rows_reached, info = paste("case", case))
+    expect_identical(lineage$root_under_a_row, lineage$all_rows_reached, info = paste("case", case))
+  }
+})
