@@ -1,4 +1,5 @@
-# Many queries in one call, timed at the level of the functions users call:
+# Many queries in one call, timed at the level of the functions users call,
+# on ape::rtree() trees when ape is installed:
 # common_ancestor() over a million random tip pairs against castor's
 # get_pairwise_mrcas() on the same pairs; node_path() over many pairs
 # against the loop of one .Call per pair that node_path() used to run; and
@@ -30,9 +31,12 @@ measure_batch <- function(quick) {
   for (n in sizes) {
     n <- as.integer(n)
     set.seed(seed + n)
-    edge <- random_tree_edges(n)
-    phy <- as_phylo(edge, n)
-    name <- sprintf("random %s", format(n, big.mark = ",", scientific = FALSE))
+    # The targets were set on ape::rtree() trees, and castor's time depends
+    # on the tree's numbering: on ape's own it is several times slower than
+    # on this benchmark's cladewise trees of the same shape.
+    with_ape <- requireNamespace("ape", quietly = TRUE)
+    phy <- if (with_ape) ape::rtree(n) else as_phylo(random_tree_edges(n), n)
+    name <- sprintf("%s %s", if (with_ape) "ape::rtree" else "random", format(n, big.mark = ",", scientific = FALSE))
     progress("batch queries on ", name)
     tree <- dendrokit::tree_index(phy)
     a <- sample.int(n, pair_count, replace = TRUE)

@@ -41,26 +41,23 @@ model_node_path <- function(model, from, to) {
   to_depth <- model$depth[[id_key(to)]]
   if (is.null(from_depth)) return(node_not_found("from", id_text(from)))
   if (is.null(to_depth)) return(node_not_found("to", id_text(to)))
-  from_side <- from
-  to_side <- to
-  while (from_depth > to_depth) {
-    parent <- model$parent[[id_key(from_side[length(from_side)])]]
-    if (is.null(parent)) {
-      return(dev_error(sprintf("2541: Reached node with no parent while ascending 'from' (node %s)",
-                               id_text(from_side[length(from_side)]))))
+  # The deeper side climbs to the other's depth: its ids, or the error of a
+  # missing parent as a string.
+  climb <- function(side, steps, code, name) {
+    for (step in seq_len(max(steps, 0L))) {
+      parent <- model$parent[[id_key(side[length(side)])]]
+      if (is.null(parent)) {
+        return(dev_error(sprintf("%s: Reached node with no parent while ascending '%s' (node %s)",
+                                 code, name, id_text(side[length(side)]))))
+      }
+      side <- c(side, parent)
     }
-    from_side <- c(from_side, parent)
-    from_depth <- from_depth - 1L
+    side
   }
-  while (to_depth > from_depth) {
-    parent <- model$parent[[id_key(to_side[length(to_side)])]]
-    if (is.null(parent)) {
-      return(dev_error(sprintf("2542: Reached node with no parent while ascending 'to' (node %s)",
-                               id_text(to_side[length(to_side)]))))
-    }
-    to_side <- c(to_side, parent)
-    to_depth <- to_depth - 1L
-  }
+  from_side <- climb(from, from_depth - to_depth, "2541", "from")
+  if (is.character(from_side)) return(from_side)
+  to_side <- climb(to, to_depth - from_depth, "2542", "to")
+  if (is.character(to_side)) return(to_side)
   bound <- length(model$depth) + 5
   steps <- 0
   while (!identical(from_side[length(from_side)], to_side[length(to_side)])) {

@@ -128,3 +128,12 @@ call_nodepath_pairs <- function(tree, from, to) {
 call_descendants_of_nodes <- function(tree, nodes, maxId) {
   .Call(dendrokit:::`_dendrokit_rcpp_getDescendantsOfNodes`, tree, nodes, maxId)
 }
+
+# Each case's `call` fails with a "dendrokit_error" carrying `message`, and
+# with the user's call as its call.
+expect_dendrokit_errors <- function(cases, env = parent.frame()) {
+  for (case in cases) {
+    error <- expect_error(eval(case$call, env), case$message, fixed = TRUE, class = "dendrokit_error")
+    expect_identical(conditionCall(error), case$call)
+  }
+}

@@ -45,10 +45,7 @@ test_that("incompatible lengths and objects that are no tree index are R errors"
     list(call = quote(node_path(tree_handle(tree), 4, 5)),
          message = "`tree` must be a tree index made by tree_index(), not an object of class \"externalptr\"")
   )
-  for (case in cases) {
-    error <- expect_error(eval(case$call), case$message, fixed = TRUE, class = "dendrokit_error")
-    expect_identical(conditionCall(error), case$call)
-  }
+  expect_dendrokit_errors(cases)
 })
 
 test_that("ids are checked in R before any pair is asked; the routines' errors reach the caller unchanged", {

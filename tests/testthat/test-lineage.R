@@ -113,10 +113,7 @@ test_that("ids outside the tree and bad arguments are dendrokit errors with the 
     list(call = quote(clade_size(example_edge, 1)),
          message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\"")
   )
-  for (case in cases) {
-    error <- expect_error(eval(case$call), case$message, fixed = TRUE, class = "dendrokit_error")
-    expect_identical(conditionCall(error), case$call)
-  }
+  expect_dendrokit_errors(cases)
 })
 
 test_that("after a pairwise common ancestor outside the tree, the set form still refuses the id", {
