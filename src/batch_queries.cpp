@@ -2,6 +2,7 @@
 
 #include "interrupts.h"
 #include "ranked_tree.h"
+#include "recycled_pairs.h"
 #include "tree_handle.h"
 #include "tree_queries.h"
 
@@ -29,29 +30,6 @@ SEXP coerce_to_integer(SEXP ids) {
   }
 }
 
-// Walks the pairs of two vectors, recycling the shorter.
-class PairCursor {
-public:
-  PairCursor(const IdVector& first, const IdVector& second)
-      : first(first), second(second),
-        count(first.size() == 0 || second.size() == 0 ? 0 : std::max(first.size(), second.size())) {}
-
-  R_xlen_t size() const { return count; }
-  int first_id() const { return first[first_at]; }
-  int second_id() const { return second[second_at]; }
-  void advance() {
-    if (++first_at == first.size()) first_at = 0;
-    if (++second_at == second.size()) second_at = 0;
-  }
-
-private:
-  const IdVector& first;
-  const IdVector& second;
-  const R_xlen_t count;
-  R_xlen_t first_at = 0;
-  R_xlen_t second_at = 0;
-};
-
 // The ranked tree of an index, made the first time a batch is large enough
 // to repay the walk over the tree that makes them (about as long as a few
 // hundred lookups per node would take with the level-by-level climbs), and
@@ -68,9 +46,9 @@ const RankedTree* ranked_tree_for(TreeAdjacency& index, R_xlen_t queries, Interr
 IdVector::IdVector(SEXP ids) : held(coerce_to_integer(ids)), values(INTEGER(held)), length(Rf_xlength(held)) {}
 
 SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2) {
-  PairCursor pairs(node1, node2);
-  Rcpp::IntegerVector result(Rcpp::no_init(pairs.size()));
-  if (pairs.size() == 0) return result;
+  const R_xlen_t count = pair_count(node1.size(), node2.size());
+  Rcpp::IntegerVector result(Rcpp::no_init(count));
+  if (count == 0) return result;
   const TreeHandle handle(tree);
   InterruptCountdown work;
   int* out = result.begin();
@@ -78,43 +56,43 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
   // makes its address test.
   const TreeAdjacency* index = nullptr;
   const RankedTree* ranked = nullptr;
-  for (R_xlen_t i = 0; i < pairs.size(); ++i, pairs.advance()) {
-    const int node1 = pairs.first_id();
-    const int node2 = pairs.second_id();
-    if (node1 != node2 && index == nullptr) {
+  for_each_pair(node1.size(), node2.size(), [&](R_xlen_t i, R_xlen_t first, R_xlen_t second) {
+    const int id1 = node1[first];
+    const int id2 = node2[second];
+    if (id1 != id2 && index == nullptr) {
       TreeAdjacency& opened = open_index(handle);
-      ranked = ranked_tree_for(opened, pairs.size(), work);
+      ranked = ranked_tree_for(opened, count, work);
       index = &opened;
     }
     if (ranked != nullptr) {
-      const std::uint32_t slot1 = index->slots.find(node1);
-      const std::uint32_t slot2 = index->slots.find(node2);
+      const std::uint32_t slot1 = index->slots.find(id1);
+      const std::uint32_t slot2 = index->slots.find(id2);
       if (ranked->covers(slot1) && ranked->covers(slot2)) {
         out[i] = ranked->id_at(ranked->common_ancestor(ranked->rank(slot1), ranked->rank(slot2)));
-        continue;
+        return;
       }
     }
-    out[i] = common_ancestor(handle, node1, node2, work);
+    out[i] = common_ancestor(handle, id1, id2, work);
     work.step();
-  }
+  });
   return result;
 }
 
 SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
-  PairCursor pairs(from, to);
-  Rcpp::List result(pairs.size());
-  if (pairs.size() == 0) return result;
+  const R_xlen_t count = pair_count(from.size(), to.size());
+  Rcpp::List result(count);
+  if (count == 0) return result;
   const TreeHandle handle(tree);
   TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
-  const RankedTree* ranked = ranked_tree_for(index, pairs.size(), work);
+  const RankedTree* ranked = ranked_tree_for(index, count, work);
   NodePath scratch;
-  for (R_xlen_t i = 0; i < pairs.size(); ++i, pairs.advance()) {
-    const int from = pairs.first_id();
-    const int to = pairs.second_id();
+  for_each_pair(from.size(), to.size(), [&](R_xlen_t i, R_xlen_t first, R_xlen_t second) {
+    const int from_id = from[first];
+    const int to_id = to[second];
     if (ranked != nullptr) {
-      const std::uint32_t from_slot = index.slots.find(from);
-      const std::uint32_t to_slot = index.slots.find(to);
+      const std::uint32_t from_slot = index.slots.find(from_id);
+      const std::uint32_t to_slot = index.slots.find(to_id);
       if (ranked->covers(from_slot) && ranked->covers(to_slot)) {
         const std::uint32_t from_rank = ranked->rank(from_slot);
         const std::uint32_t to_rank = ranked->rank(to_slot);
@@ -124,12 +102,12 @@ SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
         SET_VECTOR_ELT(result, i, path);
         ranked->write_path(from_rank, to_rank, meeting, INTEGER(path));
         work.add(size);
-        continue;
+        return;
       }
     }
-    SET_VECTOR_ELT(result, i, node_path_vector(index, from, to, scratch, work));
+    SET_VECTOR_ELT(result, i, node_path_vector(index, from_id, to_id, scratch, work));
     work.step();
-  }
+  });
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "interrupts.h"
 #include "jump_climbs.h"
+#include "recycled_pairs.h"
 #include "tree_handle.h"
 
 #include <cstdint>
@@ -86,22 +87,6 @@ std::uint32_t clade_slot(const TreeAdjacency& index, int id) {
   return slot;
 }
 
-R_xlen_t pair_count(R_xlen_t first_size, R_xlen_t second_size) {
-  if (first_size == 0 || second_size == 0) return 0;
-  return first_size > second_size ? first_size : second_size;
-}
-
-// Calls `visit(pair, first, second)` for the pairs of elements of two
-// vectors of these sizes, recycled to pair_count() pairs.
-template <typename Visit>
-void for_each_pair(R_xlen_t first_size, R_xlen_t second_size, Visit visit) {
-  const R_xlen_t count = pair_count(first_size, second_size);
-  for (R_xlen_t pair = 0, first = 0, second = 0; pair < count; ++pair) {
-    visit(pair, first, second);
-    if (++first == first_size) first = 0;
-    if (++second == second_size) second = 0;
-  }
-}
 
 // Calls `measure(pair, slot1, slot2, meeting)` for each pair of ids and the
 // slot of their common ancestor.
