@@ -6,8 +6,6 @@
 #include "tree_handle.h"
 #include "tree_queries.h"
 
-#include <algorithm>
-
 namespace dendrokit {
 
 namespace {
@@ -31,7 +29,7 @@ SEXP coerce_to_integer(SEXP ids) {
 }
 
 // The ranked tree of an index, made the first time a batch is large enough
-// to repay the walk over the tree that makes them (about as long as a few
+// to repay the walks over the tree that make it (about as long as a few
 // hundred lookups per node would take with the level-by-level climbs), and
 // kept for every later batch.
 const RankedTree* ranked_tree_for(TreeAdjacency& index, R_xlen_t queries, InterruptCountdown& work) {
