@@ -51,7 +51,7 @@ is_ancestor <- function(tree, ancestor, node) {
 #' The ids from the parent of `node` up to the root, in that order, as
 #' `phangorn::Ancestors(phy, node, "all")` gives them. The root has none.
 #'
-#' Ids outside the tree are errors, as described in [is_ancestor()].
+#' Ids outside the tree are errors; see [is_ancestor()].
 #'
 #' @inheritParams common_ancestor
 #' @param node Node ids or labels (see [tree_index()] for the conversion).
@@ -79,7 +79,7 @@ ancestors <- function(tree, node) {
 #'
 #' The counts of all nodes are computed once per tree index, at the first
 #' call, in one pass over the tree; later calls only look them up.
-#' Ids outside the tree are errors, as described in [is_ancestor()].
+#' Ids outside the tree are errors; see [is_ancestor()].
 #'
 #' @inheritParams common_ancestor
 #' @param node Node ids or labels (see [tree_index()] for the conversion).
@@ -118,7 +118,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' the root, computed once per tree index at the first call, so it may
 #' differ from a sum along the path in the last bits. A missing length on an
 #' edge of the tree is an error at that first call.
-#' Ids outside the tree are errors, as described in [is_ancestor()].
+#' Ids outside the tree are errors; see [is_ancestor()].
 #'
 #' @inheritParams common_ancestor
 #' @param a,b Node ids or labels (see [tree_index()] for the conversion),

@@ -50,7 +50,7 @@ caterpillar_edges <- function(n) {
   cbind(rep(internal, each = 2L), as.vector(rbind(seq_len(n - 1L), right_children)))
 }
 
-# Stops unless `edge` is numbered as described at the top, with every row
+# Stops unless `edge` is numbered as said at the top of this file, with every row
 # after the row of its parent.
 check_tree_edges <- function(edge, n) {
   parents <- edge[, 1L]

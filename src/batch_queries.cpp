@@ -32,7 +32,7 @@ SEXP coerce_to_integer(SEXP ids) {
 // to repay the walks over the tree that make it (about as long as a few
 // hundred lookups per node would take with the level-by-level climbs), and
 // kept for every later batch.
-const RankedTree* ranked_tree_for(TreeAdjacency& index, R_xlen_t queries, InterruptCountdown& work) {
+const RankedTree* ranked_tree_for(TreeIndex& index, R_xlen_t queries, InterruptCountdown& work) {
   if (!index.ranked_tree && static_cast<std::size_t>(queries) * 256 >= index.slots.size()) {
     index.ranked_tree = std::make_shared<const RankedTree>(index, work);
   }
@@ -52,13 +52,13 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
   int* out = result.begin();
   // Opened at the first pair of distinct ids, where the pairwise query
   // makes its address test.
-  const TreeAdjacency* index = nullptr;
+  const TreeIndex* index = nullptr;
   const RankedTree* ranked = nullptr;
   for_each_pair(node1.size(), node2.size(), [&](R_xlen_t i, R_xlen_t first, R_xlen_t second) {
     const int id1 = node1[first];
     const int id2 = node2[second];
     if (id1 != id2 && index == nullptr) {
-      TreeAdjacency& opened = open_index(handle);
+      TreeIndex& opened = open_index(handle);
       ranked = ranked_tree_for(opened, count, work);
       index = &opened;
     }
@@ -81,7 +81,7 @@ SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
   Rcpp::List result(count);
   if (count == 0) return result;
   const TreeHandle handle(tree);
-  TreeAdjacency& index = open_index(handle);
+  TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   const RankedTree* ranked = ranked_tree_for(index, count, work);
   NodePath scratch;
@@ -113,7 +113,7 @@ SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
   Rcpp::List result(nodes.size());
   if (nodes.size() == 0) return result;
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   for (R_xlen_t i = 0; i < nodes.size(); ++i) {
     SET_VECTOR_ELT(result, i, descendants_vector(index, nodes[i], maxId, work));

@@ -2,8 +2,7 @@
 
 #include "errors.h"
 #include "interrupts.h"
-#include "jump_climbs.h"
-#include "tree_adjacency.h"
+#include "tree_index.h"
 
 #include <cmath>
 #include <utility>
@@ -15,19 +14,19 @@ namespace {
 // The covered slots, each after its parent: sorted by depth, since a
 // covered slot's parent is covered and one level up. Sorting, rather than a
 // walk over the child lists, takes each slot once whatever the rows repeat.
-std::vector<std::uint32_t> covered_top_down(const TreeAdjacency& index, InterruptCountdown& work) {
+std::vector<std::uint32_t> covered_top_down(const TreeIndex& index, InterruptCountdown& work) {
   const std::uint32_t slots = static_cast<std::uint32_t>(index.slots.size());
   std::vector<std::size_t> starts;
   for (std::uint32_t slot = 0; slot < slots; ++slot) {
     if (!index.jumps.covers(slot)) continue;
-    const std::size_t depth = static_cast<std::size_t>(depth_at(index, slot));
+    const std::size_t depth = static_cast<std::size_t>(index.depth_at(slot));
     if (starts.size() <= depth + 1) starts.resize(depth + 2, 0);
     ++starts[depth + 1];
   }
   for (std::size_t depth = 1; depth < starts.size(); ++depth) starts[depth] += starts[depth - 1];
   std::vector<std::uint32_t> order(starts.empty() ? 0 : starts.back());
   for (std::uint32_t slot = 0; slot < slots; ++slot) {
-    if (index.jumps.covers(slot)) order[starts[depth_at(index, slot)]++] = slot;
+    if (index.jumps.covers(slot)) order[starts[index.depth_at(slot)]++] = slot;
     work.step();
   }
   return order;
@@ -35,7 +34,7 @@ std::vector<std::uint32_t> covered_top_down(const TreeAdjacency& index, Interrup
 
 }  // namespace
 
-const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work) {
+const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
   if (!cache.tips_before_rank.empty()) return cache;
   // A tip's subtree is its rank alone.
@@ -51,7 +50,7 @@ const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work) {
   return cache;
 }
 
-const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_ids, const double* lengths,
+const CladeCache& clade_root_distances(TreeIndex& index, const int* child_ids, const double* lengths,
                                        std::size_t rows, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
   if (!cache.root_distances.empty()) return cache;
@@ -60,7 +59,7 @@ const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_id
   // row naming it, whose parent is its parent entry), then, parents before
   // children, adds its parent's distance.
   std::vector<double> distances(index.slots.size(), 0.0);
-  const std::uint32_t root = order.empty() ? NodeSlots::none : order.front();
+  const std::uint32_t root = order.empty() ? none : order.front();
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(child_ids[row]);
     if (!index.jumps.covers(slot) || slot == root) continue;
@@ -69,7 +68,7 @@ const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_id
     work.step();
   }
   for (const std::uint32_t slot : order) {
-    if (slot != root) distances[slot] += distances[parent_slot(index, slot)];
+    if (slot != root) distances[slot] += distances[index.parent_slot(slot)];
     work.step();
   }
   cache.root_distances = std::move(distances);

@@ -15,7 +15,7 @@
 
 namespace dendrokit {
 
-struct TreeAdjacency;
+struct TreeIndex;
 class InterruptCountdown;
 
 struct CladeCache {
@@ -27,7 +27,7 @@ struct CladeCache {
 };
 
 // The cache with its tip counts: a tip is a slot without children.
-const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work);
+const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work);
 
 // The cache with its root distances, from the edge rows the index was built
 // from: `child_ids` is their child column and `lengths` holds one length per
@@ -35,7 +35,7 @@ const CladeCache& clade_counts(TreeAdjacency& index, InterruptCountdown& work);
 // the cover, and the root's own row if it has one, are not read. A missing
 // (NA or NaN) length that would be read is an error naming the row, and
 // leaves the distances uncomputed.
-const CladeCache& clade_root_distances(TreeAdjacency& index, const int* child_ids, const double* lengths,
+const CladeCache& clade_root_distances(TreeIndex& index, const int* child_ids, const double* lengths,
                                        std::size_t rows, InterruptCountdown& work);
 
 }  // namespace dendrokit

@@ -10,7 +10,7 @@ namespace dendrokit {
 
 SEXP rcpp_summarizeIndex(SEXP tree) {
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   // Slots also exist for ids of the dense range that no row names; the ids
   // of the tree are the slots with an entry: a child list (parents), a
   // parent (children) or a depth (the root, whatever rows name it).

@@ -3,7 +3,7 @@
 #include "clade_cache.h"
 #include "errors.h"
 #include "interrupts.h"
-#include "jump_climbs.h"
+#include "reachable_walk.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
 
@@ -15,7 +15,7 @@ namespace dendrokit {
 namespace {
 
 // How many rows name each slot as their child, up to 2.
-std::vector<std::uint8_t> child_row_counts(const TreeAdjacency& index) {
+std::vector<std::uint8_t> child_row_counts(const TreeIndex& index) {
   std::vector<std::uint8_t> counts(index.slots.size(), 0);
   for (std::uint32_t slot = 0; slot < counts.size(); ++slot) {
     index.for_each_child(slot, [&](std::uint32_t child) {
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> child_row_counts(const TreeAdjacency& index) {
 
 // Whether the build's walk from the root reached `slot`: child lists never
 // change, so walking them again from the root tells.
-bool reached_from_root(const TreeAdjacency& index, std::uint32_t slot) {
+bool reached_from_root(const TreeIndex& index, std::uint32_t slot) {
   InterruptCountdown work;
   bool reached = false;
   const auto mark = [&](std::uint32_t finished) { reached = reached || finished == slot; };
@@ -38,9 +38,9 @@ bool reached_from_root(const TreeAdjacency& index, std::uint32_t slot) {
 
 // Why a slot with a depth that the root reaches is not covered: on its way
 // up the parent entries, some id is the child of two rows.
-int repeated_child_above(const TreeAdjacency& index, std::uint32_t slot) {
+int repeated_child_above(const TreeIndex& index, std::uint32_t slot) {
   const std::vector<std::uint8_t> counts = child_row_counts(index);
-  for (std::size_t steps = 0; slot != NodeSlots::none && steps <= index.parent.size(); ++steps) {
+  for (std::size_t steps = 0; slot != none && steps <= index.parent.size(); ++steps) {
     if (counts[slot] > 1) return index.slots.id_of(slot);
     const int* parent = index.parent.find(slot);
     if (parent == nullptr) break;
@@ -51,7 +51,7 @@ int repeated_child_above(const TreeAdjacency& index, std::uint32_t slot) {
 
 // Why a slot in the cover heads no proper subtree: below it, some id is the
 // child of two rows.
-int repeated_child_below(const TreeAdjacency& index, std::uint32_t slot) {
+int repeated_child_below(const TreeIndex& index, std::uint32_t slot) {
   const std::vector<std::uint8_t> counts = child_row_counts(index);
   InterruptCountdown work;
   int found = NA_INTEGER;
@@ -63,8 +63,8 @@ int repeated_child_below(const TreeAdjacency& index, std::uint32_t slot) {
   return found;
 }
 
-[[noreturn]] __attribute__((noinline)) void refuse_node(const TreeAdjacency& index, int id, std::uint32_t slot) {
-  const bool has_entry = slot != NodeSlots::none &&
+[[noreturn]] __attribute__((noinline)) void refuse_node(const TreeIndex& index, int id, std::uint32_t slot) {
+  const bool has_entry = slot != none &&
                          (index.has_children(slot) ||
                           index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
   if (!has_entry) stop_node_outside_tree(id);
@@ -74,14 +74,14 @@ int repeated_child_below(const TreeAdjacency& index, std::uint32_t slot) {
 }
 
 // The covered slot of `id`; refused ids end the call.
-inline std::uint32_t tree_slot(const TreeAdjacency& index, int id) {
+inline std::uint32_t tree_slot(const TreeIndex& index, int id) {
   const std::uint32_t slot = index.slots.find(id);
   if (!index.jumps.covers(slot)) refuse_node(index, id, slot);
   return slot;
 }
 
 // The slot of `id` when it heads a proper subtree; refused ids end the call.
-std::uint32_t clade_slot(const TreeAdjacency& index, int id) {
+std::uint32_t clade_slot(const TreeIndex& index, int id) {
   const std::uint32_t slot = tree_slot(index, id);
   if (!index.order.contains(slot)) stop_clade_not_a_tree(id, repeated_child_below(index, slot));
   return slot;
@@ -91,7 +91,7 @@ std::uint32_t clade_slot(const TreeAdjacency& index, int id) {
 // Calls `measure(pair, slot1, slot2, meeting)` for each pair of ids and the
 // slot of their common ancestor.
 template <typename Measure>
-void for_each_path(const TreeAdjacency& index, const Rcpp::IntegerVector& a, const Rcpp::IntegerVector& b,
+void for_each_path(const TreeIndex& index, const Rcpp::IntegerVector& a, const Rcpp::IntegerVector& b,
                    InterruptCountdown& work, Measure measure) {
   for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
     const std::uint32_t slot1 = tree_slot(index, a[first]);
@@ -103,7 +103,7 @@ void for_each_path(const TreeAdjacency& index, const Rcpp::IntegerVector& a, con
 
 // The cached root distances, computed from the edge rows and their lengths
 // if the cache has none yet.
-const double* root_distances(TreeAdjacency& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+const double* root_distances(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
   if (index.clade_cache.root_distances.empty()) {
     const Rcpp::IntegerMatrix edge_rows(edge);
     const Rcpp::NumericVector lengths(edgeLength);
@@ -123,7 +123,7 @@ Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
   // Checked before the handle, as a failed conversion would be.
   if (TYPEOF(sets) != VECSXP) stop_not_a_list(Rf_type2char(TYPEOF(sets)));
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   const R_xlen_t count = Rf_xlength(sets);
   Rcpp::IntegerVector result(Rcpp::no_init(count));
@@ -133,7 +133,7 @@ Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
     std::uint32_t ancestor = tree_slot(index, ids[0]);
     for (R_xlen_t position = 1; position < ids.size(); ++position) {
       const std::uint32_t slot = tree_slot(index, ids[position]);
-      if (depth_at(index, ancestor) > 0) ancestor = common_ancestor_slot(index, ancestor, slot);
+      if (index.depth_at(ancestor) > 0) ancestor = common_ancestor_slot(index, ancestor, slot);
       work.step();
     }
     result[set] = index.slots.id_of(ancestor);
@@ -143,15 +143,15 @@ Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
 
 Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node) {
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   Rcpp::LogicalVector result(Rcpp::no_init(pair_count(ancestor.size(), node.size())));
   int* answers = result.begin();
   for_each_pair(ancestor.size(), node.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
     const std::uint32_t above = tree_slot(index, ancestor[first]);
     const std::uint32_t below = tree_slot(index, node[second]);
-    const int above_depth = depth_at(index, above);
-    const int below_depth = depth_at(index, below);
+    const int above_depth = index.depth_at(above);
+    const int below_depth = index.depth_at(below);
     answers[pair] = above_depth <= below_depth && ancestor_at_depth(index, below, below_depth, above_depth) == above;
     work.step();
   });
@@ -160,15 +160,15 @@ Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcp
 
 Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   Rcpp::List result(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
     std::uint32_t slot = tree_slot(index, nodes[position]);
-    const int depth = depth_at(index, slot);
+    const int depth = index.depth_at(slot);
     Rcpp::IntegerVector line(Rcpp::no_init(depth));
     for (int step = 0; step < depth; ++step) {
-      slot = parent_slot(index, slot);
+      slot = index.parent_slot(slot);
       line[step] = index.slots.id_of(slot);
       work.step();
     }
@@ -179,7 +179,7 @@ Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
 
 Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly) {
   const TreeHandle handle(tree);
-  TreeAdjacency& index = open_index(handle);
+  TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   std::vector<std::uint32_t> slots(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
@@ -199,7 +199,7 @@ Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool t
 
 SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);
-  TreeAdjacency& index = open_index(handle);
+  TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   const R_xlen_t count = pair_count(a.size(), b.size());
 
@@ -208,8 +208,8 @@ SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b,
     int* edges = result.begin();
     for_each_path(index, a, b, work,
                   [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
-      const int meeting_depth = depth_at(index, meeting);
-      edges[pair] = (depth_at(index, slot1) - meeting_depth) + (depth_at(index, slot2) - meeting_depth);
+      const int meeting_depth = index.depth_at(meeting);
+      edges[pair] = (index.depth_at(slot1) - meeting_depth) + (index.depth_at(slot2) - meeting_depth);
     });
     return result;
   }

@@ -1,19 +1,14 @@
 #include "ranked_tree.h"
 
-#include "jump_climbs.h"
-
 #include <algorithm>
 #include <utility>
 
 namespace dendrokit {
 
-// The definition that C++14 asks for when the constant is bound to a reference.
-constexpr std::uint32_t RankedTree::none;
-
 namespace {
 
 template <typename Visit>
-void for_each_covered_child(const TreeAdjacency& index, std::uint32_t slot, Visit visit) {
+void for_each_covered_child(const TreeIndex& index, std::uint32_t slot, Visit visit) {
   index.for_each_child(slot, [&](std::uint32_t child) {
     if (index.jumps.covers(child)) visit(child);
   });
@@ -21,9 +16,9 @@ void for_each_covered_child(const TreeAdjacency& index, std::uint32_t slot, Visi
 
 }  // namespace
 
-RankedTree::RankedTree(const TreeAdjacency& index, InterruptCountdown& work) {
+RankedTree::RankedTree(const TreeIndex& index, InterruptCountdown& work) {
   const std::uint32_t root = covered_root(index);
-  if (root == NodeSlots::none) return;
+  if (root == none) return;
   const std::size_t slot_count = index.slots.size();
 
   // Subtree sizes, from any depth-first order read backwards.

@@ -18,7 +18,7 @@
 // walks over the tree.
 #include "interrupts.h"
 #include "range_minimum.h"
-#include "tree_adjacency.h"
+#include "tree_index.h"
 
 #include <cstdint>
 #include <utility>
@@ -28,7 +28,7 @@ namespace dendrokit {
 
 class RankedTree {
 public:
-  RankedTree(const TreeAdjacency& index, InterruptCountdown& work);
+  RankedTree(const TreeIndex& index, InterruptCountdown& work);
 
   bool covers(std::uint32_t slot) const { return slot < rank_of_slot.size() && rank_of_slot[slot] != none; }
   std::uint32_t rank(std::uint32_t slot) const { return rank_of_slot[slot]; }
@@ -51,8 +51,6 @@ public:
   void write_path(std::uint32_t from, std::uint32_t to, std::uint32_t meeting, int* out) const;
 
 private:
-  static constexpr std::uint32_t none = UINT32_MAX;
-
   std::vector<std::uint32_t> rank_of_slot;
   std::vector<int> id_by_rank;
   std::vector<std::uint32_t> parent_rank;

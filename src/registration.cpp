@@ -26,9 +26,8 @@ extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
   END_RCPP
 }
 
-// The frame of the queries that take the handle, passed on as it came, and
-// two values converted with Rcpp::as, the second first: two ids for the
-// four described queries, vectors and flags for lineage queries.
+// The frame of the pairwise routines: the handle passed on as it came, and
+// two values converted with Rcpp::as, the second first.
 template <typename Result, typename First, typename Second>
 SEXP call_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
   BEGIN_RCPP

@@ -20,8 +20,9 @@
 // child-list entries, which only repeats or a cycle allow.
 #include "errors.h"
 #include "interrupts.h"
-#include "tree_adjacency.h"
-#include "tree_queries.h"
+#include "reachable_walk.h"
+#include "tree_index.h"
+#include "walk_buffer.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ inline double subtree_walk_limit(std::size_t entries) {
 // Calls `take(id)` for the ids of ranks [first, last) of the order, in rank
 // order.
 template <typename Take>
-void for_ranked_ids(const TreeAdjacency& index, std::uint32_t first, std::uint32_t last, Take take) {
+void for_ranked_ids(const TreeIndex& index, std::uint32_t first, std::uint32_t last, Take take) {
   const std::uint32_t* slots = index.order.ranked_slots();
   if (index.order.dense_ids()) {
     const std::uint32_t start = static_cast<std::uint32_t>(index.slots.dense_start());
@@ -61,13 +62,13 @@ void for_ranked_ids(const TreeAdjacency& index, std::uint32_t first, std::uint32
 // ids than subtree_walk_limit allows. Counts the ids per slot, each slot visited
 // once: a slot's walk takes itself and, for each entry of its child list,
 // the walk of that child; a double grows past the limit without wrapping.
-inline void check_subtree_walk(const TreeAdjacency& index, int node, std::uint32_t start, InterruptCountdown& work) {
+inline void check_subtree_walk(const TreeIndex& index, int node, std::uint32_t start, InterruptCountdown& work) {
   const TreeOrder& order = index.order;
   std::vector<double> walk_size(index.slots.size(), 0.0);
   const auto size_of = [&](std::uint32_t slot) {
     return order.contains(slot) ? static_cast<double>(order.subtree_end(slot) - order.rank(slot)) : walk_size[slot];
   };
-  std::uint32_t reached_twice = NodeSlots::none;
+  std::uint32_t reached_twice = none;
   const std::uint32_t on_cycle = visit_reachable_once(
       index, start, [&](std::uint32_t slot) { return order.contains(slot); },
       [&](std::uint32_t slot) {
@@ -77,23 +78,23 @@ inline void check_subtree_walk(const TreeAdjacency& index, int node, std::uint32
         walk_size[slot] = size;
       },
       [&](std::uint32_t slot) {
-        if (reached_twice == NodeSlots::none) reached_twice = slot;
+        if (reached_twice == none) reached_twice = slot;
       },
       work);
-  if (on_cycle != NodeSlots::none) stop_subtree_cycle(node, index.slots.id_of(on_cycle));
+  if (on_cycle != none) stop_subtree_cycle(node, index.slots.id_of(on_cycle));
   const double size = size_of(start);
   const double limit = subtree_walk_limit(index.children.entry_total());
   if (size > limit) stop_subtree_too_large(node, size, limit, index.slots.id_of(reached_twice));
 }
 
-// The described walk, for start nodes outside the order. `take(id)` gets
+// The pre-order walk from `node`, for start nodes outside the order. `take(id)` gets
 // every taken id not above `maxId`, `take_ranks(first, last)` the ranks of
 // an ordered slot's whole walk (to be filtered by the caller).
 template <typename Take, typename TakeRanks>
-void walk_subtree(const TreeAdjacency& index, int node, int maxId, Take take, TakeRanks take_ranks,
+void walk_subtree(const TreeIndex& index, int node, int maxId, Take take, TakeRanks take_ranks,
                   InterruptCountdown& work) {
   const std::uint32_t start = index.slots.find(node);
-  if (start == NodeSlots::none) {
+  if (start == none) {
     if (node <= maxId) take(node);
     return;
   }
@@ -139,9 +140,9 @@ void walk_subtree(const TreeAdjacency& index, int node, int maxId, Take take, Ta
 // Calls `take(id)` once for each id that the walk from `node` takes (its
 // repeats make no difference to the set), in no particular order.
 template <typename Take>
-void take_subtree_once(const TreeAdjacency& index, int node, Take take, InterruptCountdown& work) {
+void take_subtree_once(const TreeIndex& index, int node, Take take, InterruptCountdown& work) {
   const std::uint32_t start = index.slots.find(node);
-  if (start == NodeSlots::none) {
+  if (start == none) {
     take(node);
     return;
   }
@@ -160,7 +161,7 @@ void take_subtree_once(const TreeAdjacency& index, int node, Take take, Interrup
   }
   const std::uint32_t on_cycle = visit_reachable_once(
       index, start, [&](std::uint32_t slot) { return order.contains(slot); }, take_slot, [](std::uint32_t) {}, work);
-  if (on_cycle != NodeSlots::none) stop_subtree_cycle(node, index.slots.id_of(on_cycle));
+  if (on_cycle != none) stop_subtree_cycle(node, index.slots.id_of(on_cycle));
 }
 
 }  // namespace dendrokit

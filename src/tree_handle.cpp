@@ -1,6 +1,7 @@
 #include "tree_handle.h"
 
 #include "errors.h"
+#include "tree_build.h"
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
@@ -13,14 +14,14 @@ namespace dendrokit {
 namespace {
 
 // Asked at every query, so a flat set: one probe, no division.
-boost::unordered_flat_set<const TreeAdjacency*>& live_indexes() {
-  static boost::unordered_flat_set<const TreeAdjacency*> indexes;
+boost::unordered_flat_set<const TreeIndex*>& live_indexes() {
+  static boost::unordered_flat_set<const TreeIndex*> indexes;
   return indexes;
 }
 
 // Queries tend to come in runs on one index: the one opened last is known to
 // be live until its finalizer runs, which forgets it here too.
-const TreeAdjacency* last_opened = nullptr;
+const TreeIndex* last_opened = nullptr;
 
 // R's warning may unwind instead of returning (under tryCatch() or
 // options(warn = 2)); going through unwindProtect turns that into a C++
@@ -75,7 +76,7 @@ private:
   std::vector<int> stand_ins;
 };
 
-SEXP make_handle(std::unique_ptr<TreeAdjacency> index) {
+SEXP make_handle(std::unique_ptr<TreeIndex> index) {
   live_indexes().insert(index.get());
   TreeHandle handle(index.release(), true);
   return handle;
@@ -83,14 +84,14 @@ SEXP make_handle(std::unique_ptr<TreeAdjacency> index) {
 
 }  // namespace
 
-void forget_and_delete(TreeAdjacency* index) {
+void forget_and_delete(TreeIndex* index) {
   live_indexes().erase(index);
   if (last_opened == index) last_opened = nullptr;
   delete index;
 }
 
-TreeAdjacency& open_index(const TreeHandle& handle) {
-  TreeAdjacency* index = handle.checked_get();
+TreeIndex& open_index(const TreeHandle& handle) {
+  TreeIndex* index = handle.checked_get();
   if (index != last_opened) {
     if (live_indexes().count(index) == 0) stop_not_a_tree_index();
     last_opened = index;
@@ -101,7 +102,7 @@ TreeAdjacency& open_index(const TreeHandle& handle) {
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
   const EdgeColumns edges(edge);
   InterruptCountdown work;
-  return make_handle(build_tree_adjacency(edges.parents, edges.children, edges.rows, root, work));
+  return make_handle(build_tree_index(edges.parents, edges.children, edges.rows, root, work));
 }
 
 }  // namespace dendrokit

@@ -5,23 +5,23 @@
 // the indexes that are alive, and the build routine that makes both.
 #include <Rcpp.h>
 
-#include "tree_adjacency.h"
+#include "tree_index.h"
 
 namespace dendrokit {
 
 // Deletes an index and forgets it as live; the handle's finalizer.
-void forget_and_delete(TreeAdjacency* index);
+void forget_and_delete(TreeIndex* index);
 
-// External pointers that own a TreeAdjacency; the finalizer runs at garbage
+// External pointers that own a TreeIndex; the finalizer runs at garbage
 // collection only, not when R exits. Constructing one from an R value is the
 // type test.
-typedef Rcpp::XPtr<TreeAdjacency, Rcpp::PreserveStorage, forget_and_delete, false> TreeHandle;
+typedef Rcpp::XPtr<TreeIndex, Rcpp::PreserveStorage, forget_and_delete, false> TreeHandle;
 
 // The address test: a cleared handle and an external pointer that some other
 // code made are both refused. A query makes it at its first access to the
 // index; the handle is held for the whole call, so its address cannot change
 // after that.
-TreeAdjacency& open_index(const TreeHandle& handle);
+TreeIndex& open_index(const TreeHandle& handle);
 
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
 

@@ -1,7 +1,6 @@
 #include "tree_queries.h"
 
 #include "errors.h"
-#include "jump_climbs.h"
 #include "subtree_walk.h"
 
 #include <algorithm>
@@ -13,7 +12,7 @@ namespace dendrokit {
 
 int common_ancestor(const TreeHandle& handle, int node1, int node2, InterruptCountdown& work) {
   if (node1 == node2) return node1;
-  TreeAdjacency& index = open_index(handle);
+  TreeIndex& index = open_index(handle);
   // From two covered slots the level-by-level climb below would stop at the
   // common ancestor, having passed only ids with both entries and inserted
   // nothing: the links reach the same ancestor in O(log depth) steps.
@@ -66,7 +65,7 @@ void NodePath::write(int* out) const {
   std::reverse_copy(to_side.begin(), to_side.end(), meeting_place + 1);
 }
 
-void find_node_path(const TreeAdjacency& index, int from, int to, NodePath& path, InterruptCountdown& work) {
+void find_node_path(const TreeIndex& index, int from, int to, NodePath& path, InterruptCountdown& work) {
   path.from_side.clear();
   path.to_side.clear();
   const int* from_depth = index.find_depth(from);
@@ -109,7 +108,7 @@ void find_node_path(const TreeAdjacency& index, int from, int to, NodePath& path
   path.meeting = from_id;
 }
 
-Rcpp::IntegerVector node_path_vector(const TreeAdjacency& index, int from, int to, NodePath& scratch,
+Rcpp::IntegerVector node_path_vector(const TreeIndex& index, int from, int to, NodePath& scratch,
                                      InterruptCountdown& work) {
   find_node_path(index, from, to, scratch, work);
   Rcpp::IntegerVector result(Rcpp::no_init(scratch.size()));
@@ -119,7 +118,7 @@ Rcpp::IntegerVector node_path_vector(const TreeAdjacency& index, int from, int t
 
 Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   NodePath scratch;
   return node_path_vector(index, from, to, scratch, work);
@@ -137,7 +136,7 @@ Rcpp::IntegerVector new_id_vector(std::size_t length) {
 
 // The ids of ranks [first, last) not above `maxId`, in rank order: counted,
 // then copied straight into the vector.
-Rcpp::IntegerVector ranked_ids_vector(const TreeAdjacency& index, std::uint32_t first, std::uint32_t last, int maxId,
+Rcpp::IntegerVector ranked_ids_vector(const TreeIndex& index, std::uint32_t first, std::uint32_t last, int maxId,
                                       InterruptCountdown& work) {
   std::size_t kept = 0;
   for_ranked_ids(index, first, last, [&](int id) { kept += id <= maxId; });
@@ -198,7 +197,7 @@ private:
 
 }  // namespace
 
-Rcpp::IntegerVector descendants_vector(const TreeAdjacency& index, int node, int maxId, InterruptCountdown& work) {
+Rcpp::IntegerVector descendants_vector(const TreeIndex& index, int node, int maxId, InterruptCountdown& work) {
   const std::uint32_t start = index.slots.find(node);
   if (index.order.contains(start)) {
     return ranked_ids_vector(index, index.order.rank(start), index.order.subtree_end(start), maxId, work);
@@ -219,7 +218,7 @@ Rcpp::IntegerVector descendants_vector(const TreeAdjacency& index, int node, int
 
 Rcpp::IntegerVector rcpp_getDescendantsFast(SEXP tree, int node, int maxId) {
   const TreeHandle handle(tree);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   return descendants_vector(index, node, maxId, work);
 }
@@ -231,7 +230,7 @@ Rcpp::IntegerVector rcpp_getNonDescendantsFast(SEXP tree, int node, int maxId) {
   // like -1 does and fail as it does, after the walk.
   const bool countable = maxId >= -1 && maxId < INT_MAX;
   IdFlags in_subtree(countable ? static_cast<std::size_t>(maxId) + 1 : 0);
-  const TreeAdjacency& index = open_index(handle);
+  const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   take_subtree_once(index, node, [&](int id) { in_subtree.set(id); }, work);
   if (!countable || maxId < 0) stop_negative_reservation();

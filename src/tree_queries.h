@@ -28,18 +28,11 @@
 
 #include "interrupts.h"
 #include "tree_handle.h"
-
-#include <boost/container/small_vector.hpp>
+#include "walk_buffer.h"
 
 #include <cstddef>
 
 namespace dendrokit {
-
-// Most paths are short and most subtrees small (half the nodes of a binary
-// tree are leaves), so climbs and walks collect ids on the machine stack
-// and move to the heap only when they outgrow it.
-template <typename T>
-using WalkBuffer = boost::container::small_vector<T, 64>;
 
 // Opens the handle only for distinct ids, as the address test belongs after
 // the equal-id answer.
@@ -58,14 +51,14 @@ struct NodePath {
 };
 
 // Fills `path` (emptied first) with the path from `from` to `to`.
-void find_node_path(const TreeAdjacency& index, int from, int to, NodePath& path, InterruptCountdown& work);
+void find_node_path(const TreeIndex& index, int from, int to, NodePath& path, InterruptCountdown& work);
 
 // The path as a new R vector; `scratch` is reused from call to call.
-Rcpp::IntegerVector node_path_vector(const TreeAdjacency& index, int from, int to, NodePath& scratch,
+Rcpp::IntegerVector node_path_vector(const TreeIndex& index, int from, int to, NodePath& scratch,
                                      InterruptCountdown& work);
 
 // The subtree walk's ids not above `maxId`, as a new R vector.
-Rcpp::IntegerVector descendants_vector(const TreeAdjacency& index, int node, int maxId, InterruptCountdown& work);
+Rcpp::IntegerVector descendants_vector(const TreeIndex& index, int node, int maxId, InterruptCountdown& work);
 
 int rcpp_getMRCA(SEXP tree, int node1, int node2);
 Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to);

@@ -1,6 +1,6 @@
-# Models in R of the described build and walks, written as plainly as the
-# description reads: the build's breadth-first pass takes one queue entry per
-# path from the root, the subtree walk one id per path from its start. Only
+# Models in R of the build and the walks, written as plainly as possible:
+# the build's breadth-first pass takes one queue entry per path from the
+# root, the pre-order subtree walk one id per path from its start. Only
 # for small inputs: both enumerate paths, which is what the package avoids.
 
 id_key <- function(id) ifelse(is.na(id), "NA", as.character(id))
@@ -72,7 +72,7 @@ model_node_path <- function(model, from, to) {
   as.integer(c(from_side, rev(to_side)[-1]))
 }
 
-# Every id the described walk from `node` takes, in order, repeats included.
+# Every id the pre-order walk from `node` takes, in order, repeats included.
 model_walk <- function(model, node, max_ids = 1e5) {
   pending <- node
   taken <- integer(0)
@@ -116,7 +116,7 @@ random_dag_edges <- function(size, labels, second_parents = 0.3, repeats = 0.15)
 }
 
 # Inputs where the number of paths from the root doubles at each level: 40
-# levels make 2^40 paths, which the described pass would take one by one.
+# levels make 2^40 paths, which the breadth-first pass would take one by one.
 doubling_inputs <- function() {
   left_comb <- if (requireNamespace("ape", quietly = TRUE)) {
     ape::stree(40, "left")$edge

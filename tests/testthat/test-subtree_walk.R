@@ -1,11 +1,11 @@
 # The descendant queries copy the ranges of the index's order where the walk
-# from a node is a tree, and walk as described elsewhere: both must answer as
-# a model of the described walk does. Trees large enough for ranges inside
+# from a node is a tree, and walk the child lists elsewhere: both must answer
+# as a model of the pre-order walk does. Trees large enough for ranges inside
 # ranges, small DAGs with repeats and second parents, second components the
 # root does not reach, roots that are not the top or not in the matrix, ids
 # the common-ancestor query inserted, 0, negative and NA ids, and bounds
 # below, between and above the ids, in dense and hashed id storage.
-test_that("descendants and non-descendants answer as the described walk, in the order and out of it", {
+test_that("descendants and non-descendants answer as the pre-order walk, in the order and out of it", {
   withr::local_seed(20261219)
   labels <- c(-6:300, NA)
   cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 10 else 80
@@ -54,7 +54,7 @@ test_that("a walk that would explode is refused at once, naming a node reached t
   inputs <- doubling_inputs()
   chain <- call_build_tree(inputs$chain_twice$edge, 1L)
   expect_identical(routine_outcome(call_descendants(chain, 1L, 100L)), too_large(1L, "2199023255551", 80, 41L))
-  # Below the limit, the walk lists each id once per path, as described.
+  # Below the limit, the walk lists each id once per path, as the model does.
   expect_identical(call_descendants(chain, 30L, 100L), model_walk(model_index(inputs$chain_twice$edge, 30L), 30L))
   expect_identical(length(call_descendants(chain, 19L, 100L)), 8388607L)
   # The set of ids under a node does not grow with its paths.

@@ -226,11 +226,11 @@ test_that("dense and hashed id storage answer every query alike", {
   }
 })
 
-# The build walks each reached id once, where the described breadth-first
+# The build walks each reached id once, where the breadth-first
 # pass takes one queue entry per path and keeps the last depth it assigns.
 # The node path reads nothing but those depths and the parent entries, so its
 # answers for every pair, errors included, show any depth that differs.
-test_that("the build's depths are those of the described breadth-first pass, on DAGs with repeats", {
+test_that("the build's depths are those of the breadth-first pass, on DAGs with repeats", {
   withr::local_seed(20261218)
   cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 10 else 60
   for (case in seq_len(cases)) {
@@ -255,7 +255,7 @@ test_that("the build's depths are those of the described breadth-first pass, on 
   }
 })
 
-test_that("inputs whose paths double at each level build at once, with their described depths", {
+test_that("inputs whose paths double at each level build at once, with their breadth-first depths", {
   inputs <- doubling_inputs()
   chain <- call_build_tree(inputs$chain_twice$edge, 1L)
   expect_identical(call_node_path(chain, 41L, 1L), 41:1)
@@ -289,7 +289,7 @@ test_that("an interrupted build ends in an R error and leaves R able to go on", 
 # breadth-first and keeps no child lists of its own: they come back from
 # its order. A row the root does not reach keeps the lists; a row above the
 # root sends the build through its depth-first walk. Every form must answer
-# as the described walks do, and all forms alike where the model is silent.
+# as the model walks do, and all forms alike where the model is silent.
 test_that("trees answer alike whether their child lists are kept or given back by the order", {
   withr::local_seed(20261220)
   forms <- list(

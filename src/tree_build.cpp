@@ -1,99 +1,12 @@
-#include "tree_adjacency.h"
+#include "tree_build.h"
 
 #include "errors.h"
-#include "interrupts.h"
+#include "reachable_walk.h"
 
 #include <algorithm>
-#include <new>
+#include <vector>
 
 namespace dendrokit {
-
-// Definitions that C++14 asks for when the constants are bound to references.
-constexpr std::uint32_t NodeSlots::none;
-constexpr int SlotValueMap::unset;
-
-void NodeSlots::set_dense_range(int start, std::uint32_t size) {
-  range_start = start;
-  range_size = size;
-}
-
-std::uint32_t NodeSlots::find_or_add_hashed(int id) {
-  // Slot numbers are 32-bit; running out of them is running out of memory.
-  if (size() >= none) throw std::bad_alloc();
-  const auto entry = hashed.try_emplace(id, static_cast<std::uint32_t>(size()));
-  if (entry.second) hashed_ids.push_back(id);
-  return entry.first->second;
-}
-
-int& SlotValueMap::insert(std::uint32_t slot) {
-  if (slot >= values.size()) resize(static_cast<std::size_t>(slot) + 1);
-  present[slot >> 6] |= std::uint64_t(1) << (slot & 63);
-  ++entry_count;
-  return values[slot] = 0;
-}
-
-void SlotValueMap::resize(std::size_t slots) {
-  values.resize(slots, unset);
-  present.resize((slots + 63) / 64);
-}
-
-void TreeOrder::reset(std::size_t slots, std::size_t expected_ranks) {
-  rank_of_slot.assign(slots, NodeSlots::none);
-  slot_by_rank.clear();
-  end_by_rank.clear();
-  slot_by_rank.reserve(std::min(slots, expected_ranks));
-  end_by_rank.reserve(std::min(slots, expected_ranks));
-}
-
-void TreeOrder::finish(std::uint32_t dense_size) {
-  slot_by_rank.shrink_to_fit();
-  end_by_rank.shrink_to_fit();
-  all_dense = std::all_of(slot_by_rank.begin(), slot_by_rank.end(),
-                          [dense_size](std::uint32_t slot) { return slot < dense_size; });
-}
-
-void AncestorJumps::reset(std::size_t slots) {
-  targets.assign(slots, NodeSlots::none);
-  target_depths.assign(1, 0);
-}
-
-void AncestorJumps::know_depth(int depth) {
-  // Two links of equal length in a row make way for one of twice that
-  // length plus one; otherwise the new link is one step long.
-  while (target_depths.size() <= static_cast<std::size_t>(depth)) {
-    const int up = static_cast<int>(target_depths.size()) - 1;
-    const int up_target = target_depths[up];
-    const bool equal_lengths = up - up_target == up_target - target_depths[up_target];
-    target_depths.push_back(equal_lengths ? target_depths[up_target] : up);
-  }
-}
-
-void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, int child_depth) {
-  know_depth(child_depth);
-  targets[child] = target_depths[child_depth] == child_depth - 1 ? parent : targets[targets[parent]];
-}
-
-template <typename ParentSlotOfRow, typename ChildSlotOfRow>
-void ChildLists::fill(std::size_t slots, std::size_t rows, ParentSlotOfRow parent_slot_of_row,
-                      ChildSlotOfRow child_slot_of_row) {
-  // Counts land two places ahead of their slot; the running sum turns them
-  // into starts one place ahead, and placing each child advances its
-  // parent's start, which leaves every start in its own place at the end.
-  starts.assign(slots + 2, 0);
-  for (std::size_t row = 0; row < rows; ++row) ++starts[parent_slot_of_row(row) + 2];
-  for (std::size_t slot = 2; slot < starts.size(); ++slot) starts[slot] += starts[slot - 1];
-  child_slots.resize(rows);
-  for (std::size_t row = 0; row < rows; ++row) {
-    child_slots[starts[parent_slot_of_row(row) + 1]++] = child_slot_of_row(row);
-  }
-  starts.pop_back();
-  entries = rows;
-}
-
-void ChildLists::release() {
-  std::vector<std::uint32_t>().swap(starts);
-  std::vector<std::uint32_t>().swap(child_slots);
-}
 
 namespace {
 
@@ -104,9 +17,9 @@ bool fits_dense_range(long long span, std::size_t rows) {
 }
 
 // Also tells whether every id is the child of one row at most.
-std::unique_ptr<TreeAdjacency> index_edge_rows(const int* parents, const int* children, std::size_t rows, int root,
+std::unique_ptr<TreeIndex> fill_columns_from_rows(const int* parents, const int* children, std::size_t rows, int root,
                                                bool& one_row_per_child, InterruptCountdown& work) {
-  std::unique_ptr<TreeAdjacency> index(new TreeAdjacency());
+  std::unique_ptr<TreeIndex> index(new TreeIndex());
 
   long long span = 0;
   int lowest = 0;
@@ -166,13 +79,12 @@ struct RootWalkStep {
   const std::uint32_t* children_end;
 };
 
-// One depth-first pass from the root, in the order of the described subtree
-// walk, entering each reached slot once: it numbers the slots, gives each
-// its depth (edges on the path it was entered by) and, below covered
-// parents, its jump link. Returns whether some slot was reached again,
-// through a repeated row or a second parent; only then can the described
-// depths differ from the ones given here.
-bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std::size_t rows,
+// The pre-order walk from the root, entering each reached slot once: it
+// numbers the slots, gives each its depth (edges on the path it was entered
+// by) and, below covered parents, its jump link. Returns whether some slot
+// was reached again, through a repeated row or a second parent; only then
+// can a depth of the breadth-first pass differ from the one given here.
+bool number_depth_first(TreeIndex& index, std::uint32_t root_slot, int root, std::size_t rows,
                     InterruptCountdown& work) {
   TreeOrder& order = index.order;
   order.reset(index.slots.size(), rows + 1);
@@ -185,7 +97,7 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
     index.depth.set(slot, depth);
     // The child of a covered parent is covered when that parent is also
     // its parent entry; a slot reached again is taken out of the jumps later.
-    if (parent != NodeSlots::none && index.jumps.covers(parent) &&
+    if (parent != none && index.jumps.covers(parent) &&
         *index.parent.find(slot) == index.slots.id_of(parent)) {
       index.jumps.link_child(slot, parent, depth);
     }
@@ -202,7 +114,7 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
     path.push_back(RootWalkStep{slot, list.first, list.last});
   };
   bool reached_again = false;
-  enter(root_slot, NodeSlots::none);
+  enter(root_slot, none);
   while (!path.empty()) {
     RootWalkStep& step = path.back();
     if (step.children_end == step.first_child) {
@@ -224,7 +136,7 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
   return reached_again;
 }
 
-// The same numbering as walk_from_root, for an index in which no id is the
+// The same numbering as number_depth_first, for an index in which no id is the
 // child of two rows and the root is the child of none: the walk from the
 // root can then reach no slot twice, so it needs no record of slots entered.
 // A depth-first walk waits at each slot for the child list of the one
@@ -233,7 +145,7 @@ bool walk_from_root(TreeAdjacency& index, std::uint32_t root_slot, int root, std
 // read well ahead of time; subtree sizes then come bottom-up and ranks
 // top-down, both over the queue in order, and the results go to their slots
 // last.
-void walk_tree_from_root(TreeAdjacency& index, std::uint32_t root_slot, InterruptCountdown& work) {
+void number_tree_breadth_first(TreeIndex& index, std::uint32_t root_slot, InterruptCountdown& work) {
   const ChildLists& children = index.children;
   index.jumps.reset(index.slots.size());
   // The slots breadth-first; the children of queue[place] are at places
@@ -300,17 +212,15 @@ void walk_tree_from_root(TreeAdjacency& index, std::uint32_t root_slot, Interrup
 }
 
 // Below a slot reached more than once, the first-arrival numbering of
-// walk_from_root holds neither the described depths nor the walk. The
-// described breadth-first pass assigns a child its depth each time it takes
-// a parent path from the queue, and the queue takes paths in order of
-// length: the last assignment comes from a longest path to a parent, made
-// when every shorter path, and so every assignment to that parent, is done.
-// The depth that stays is thus the length of the longest path from the root,
-// which Kahn's order computes in one visit per slot, where the described
-// pass takes one per path. A slot reached once below a slot reached once has
-// a single path, so its first-arrival depth stands, and so do the jump links
-// of such slots; every other slot loses its link and its place in the order.
-void settle_repeated_arrivals(TreeAdjacency& index, std::uint32_t root_slot, InterruptCountdown& work) {
+// number_depth_first holds neither the depths nor the pre-order walk. The
+// depth of a slot is the one the breadth-first pass leaves: it assigns a
+// child its depth each time it takes a parent path from its queue, in order
+// of length, so the depth that stays is the length of the longest path from
+// the root, which Kahn's order computes in one visit per slot. A slot reached
+// once below a slot reached once has a single path, so its first-arrival
+// depth stands, and so do the jump links of such slots; every other slot
+// loses its link and its place in the order.
+void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, InterruptCountdown& work) {
   TreeOrder& order = index.order;
   const std::size_t ranks = order.rank_count();
   std::vector<std::uint32_t> arrivals(index.slots.size(), 0);
@@ -369,22 +279,16 @@ void settle_repeated_arrivals(TreeAdjacency& index, std::uint32_t root_slot, Int
 
 }  // namespace
 
-std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start, InterruptCountdown& work) {
-  const auto nothing = [](std::uint32_t) {};
-  return visit_reachable_once(
-      index, start, [](std::uint32_t) { return false; }, nothing, nothing, work);
-}
-
-std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
-                                                    int root, InterruptCountdown& work) {
+std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
+                                            InterruptCountdown& work) {
   bool one_row_per_child = false;
-  std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root, one_row_per_child, work);
+  std::unique_ptr<TreeIndex> index = fill_columns_from_rows(parents, children, rows, root, one_row_per_child, work);
   const std::uint32_t root_slot = index->slots.find(root);
   bool reached_again = false;
   if (one_row_per_child && index->parent.find(root_slot) == nullptr) {
-    walk_tree_from_root(*index, root_slot, work);
+    number_tree_breadth_first(*index, root_slot, work);
   } else {
-    reached_again = walk_from_root(*index, root_slot, root, rows, work);
+    reached_again = number_depth_first(*index, root_slot, root, rows, work);
     if (reached_again) settle_repeated_arrivals(*index, root_slot, work);
   }
   index->order.finish(index->slots.dense_size());

@@ -1,0 +1,20 @@
+#ifndef DENDROKIT_TREE_BUILD_H
+#define DENDROKIT_TREE_BUILD_H
+
+#include "interrupts.h"
+#include "tree_index.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace dendrokit {
+
+// Builds the index of `rows` edge rows whose parent and child ids stand in
+// `parents` and `children`, with its depths taken from `root`. A cycle of
+// child lists reachable from the root is an error.
+std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
+                                            InterruptCountdown& work);
+
+}  // namespace dendrokit
+
+#endif
