@@ -111,7 +111,7 @@ node_path <- function(tree, from, to) {
   from <- node_ids(tree, from)
   to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
-  paths <- .Call(`_dendrokit_rcpp_nodepathOfPairs`, handle, from, to)
+  paths <- .Call(`_dendrokit_rcpp_getNodePathsOfPairs`, handle, from, to)
   if (count == 1) paths[[1]] else paths
 }
 

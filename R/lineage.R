@@ -43,7 +43,7 @@ is_ancestor <- function(tree, ancestor, node) {
   ancestor <- node_ids(tree, ancestor)
   node <- node_ids(tree, node)
   pair_count(ancestor, node, "ancestor", "node")
-  lineage_call(.Call(`_dendrokit_rcpp_isAncestor`, handle, ancestor, node), sys.call())
+  lineage_call(.Call(`_dendrokit_rcpp_getAncestryOfPairs`, handle, ancestor, node), sys.call())
 }
 
 #' Ancestors of nodes
@@ -66,7 +66,7 @@ is_ancestor <- function(tree, ancestor, node) {
 ancestors <- function(tree, node) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  lines <- lineage_call(.Call(`_dendrokit_rcpp_ancestors`, handle, node), sys.call())
+  lines <- lineage_call(.Call(`_dendrokit_rcpp_getAncestors`, handle, node), sys.call())
   if (length(lines) == 1) lines[[1]] else lines
 }
 
@@ -103,7 +103,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
   if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
-  lineage_call(.Call(`_dendrokit_rcpp_cladeSizes`, handle, node, tips_only), sys.call())
+  lineage_call(.Call(`_dendrokit_rcpp_getCladeSizes`, handle, node, tips_only), sys.call())
 }
 
 #' Distances between nodes
@@ -156,9 +156,47 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
   lineage_call(
-    .Call(`_dendrokit_rcpp_nodeDistances`, handle, a, b, if (lengths) tree$edge else NULL, edge_length),
+    .Call(`_dendrokit_rcpp_getNodeDistances`, handle, a, b, if (lengths) tree$edge else NULL, edge_length),
     sys.call()
   )
+}
+
+#' Children and parents of nodes
+#'
+#' `children()` gives the children of each node, in the order of their edge
+#' rows (a child that two rows name comes twice), as
+#' `phangorn::Children(phy, node)` gives them; `parent()` gives the parent of
+#' each node, `NA` for the root (where phangorn gives 0, which is an ordinary
+#' id here).
+#'
+#' Ids outside the tree are errors; see [is_ancestor()].
+#'
+#' @inheritParams common_ancestor
+#' @param node Node ids or labels (see [tree_index()] for the conversion).
+#' @return `children()`: for one node, an integer vector (empty for a tip);
+#'   for several (or none), a list of such vectors, one per node.
+#'   `parent()`: an integer vector, one id per node.
+#' @seealso [ancestors()] for the whole line above a node, [descendants()]
+#'   for the whole subtree below it.
+#' @export
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' children(tree, 2)
+#' children(tree, c(1, 4))
+#' parent(tree, c(4, 6, 1))
+children <- function(tree, node) {
+  handle <- open_handle(tree)
+  node <- node_ids(tree, node)
+  found <- lineage_call(.Call(`_dendrokit_rcpp_getChildren`, handle, node), sys.call())
+  if (length(found) == 1) found[[1]] else found
+}
+
+#' @rdname children
+#' @export
+parent <- function(tree, node) {
+  handle <- open_handle(tree)
+  node <- node_ids(tree, node)
+  lineage_call(.Call(`_dendrokit_rcpp_getParents`, handle, node), sys.call())
 }
 
 # The common ancestor of each set of ids, for common_ancestor() without `b`:
@@ -167,15 +205,7 @@ common_ancestor_of_sets <- function(tree, nodes, call) {
   handle <- open_handle(tree, call)
   sets <- if (is.list(nodes)) nodes else list(nodes)
   ids <- lapply(sets, function(set) node_ids(tree, set, "a", call))
-  found <- lineage_call(.Call(`_dendrokit_rcpp_commonAncestorOfSets`, handle, ids), call)
+  found <- lineage_call(.Call(`_dendrokit_rcpp_getMRCAOfSets`, handle, ids), call)
   if (is.list(nodes)) names(found) <- names(nodes)
   found
-}
-
-# Evaluates the call of a lineage routine. Its refusals of ids and node
-# sets, of the C++ class dendrokit::QueryError, become "dendrokit_error"
-# conditions with the user's call; every other error passes unchanged.
-lineage_call <- function(routine_call, call) {
-  force(call)
-  tryCatch(routine_call, `dendrokit::QueryError` = function(error) abort(conditionMessage(error), call))
 }

@@ -63,23 +63,3 @@ single_id <- function(ids, arg, call) {
   if (length(ids) != 1) abort(sprintf("`%s` must be one node id, not %d", arg, length(ids)), call)
   ids
 }
-
-# "a list", "an integer vector", "a double array", "an object of type closure", ...
-describe_type <- function(x) {
-  kind <- if (is.data.frame(x)) {
-    "data frame"
-  } else if (is.list(x)) {
-    "list"
-  } else if (is.atomic(x)) {
-    paste(typeof(x), if (is.null(dim(x))) "vector" else "array")
-  } else {
-    paste("object of type", typeof(x))
-  }
-  paste(if (grepl("^[aeiou]", kind)) "an" else "a", kind)
-}
-
-shown_value <- function(value) {
-  if (is.character(value)) return(encodeString(value, quote = "\""))
-  if (is.atomic(value) && length(value) == 1) return(as.character(value))
-  paste(deparse(value, nlines = 1L, width.cutoff = 40L), collapse = "")
-}

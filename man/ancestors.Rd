@@ -20,7 +20,7 @@ The ids from the parent of \code{node} up to the root, in that order, as
 \code{phangorn::Ancestors(phy, node, "all")} gives them. The root has none.
 }
 \details{
-Ids outside the tree are errors, as described in \code{\link[=is_ancestor]{is_ancestor()}}.
+Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 }
 \examples{
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))

@@ -26,7 +26,7 @@ all its nodes. A tip is an id without children, as in
 \details{
 The counts of all nodes are computed once per tree index, at the first
 call, in one pass over the tree; later calls only look them up.
-Ids outside the tree are errors, as described in \code{\link[=is_ancestor]{is_ancestor()}}.
+Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 }
 \examples{
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))

@@ -6,12 +6,21 @@
 \alias{dendrokit-package}
 \title{dendrokit: Fast Repeated Ancestry Queries on Large Rooted Trees}
 \description{
-Builds an in-memory index of a rooted tree, given as an integer edge matrix and a root id, once, and then answers repeated queries on it: the most recent common ancestor of two nodes, the path between two nodes, the nodes of a subtree, and the nodes outside a subtree. Node ids may be any integers, walks never recurse, and bad input becomes an R error.
+Builds an in-memory index of a rooted tree, given as an integer edge matrix and a root id or as a 'phylo' object, once, and then answers repeated queries on it: the most recent common ancestor of pairs or sets of nodes, the path between two nodes, the nodes of a subtree and the nodes outside it, ancestry tests, the ancestors, children and parent of nodes, clade sizes, distances between nodes in edges or branch lengths, and node labels. Node ids may be any integers, walks never recurse, and bad input becomes an R error.
 }
 \details{
 Build an index once with \code{\link[=tree_index]{tree_index()}}, from an edge matrix or a \code{phylo}
-object, then query it as often as needed: \code{\link[=common_ancestor]{common_ancestor()}},
-\code{\link[=node_path]{node_path()}}, \code{\link[=descendants]{descendants()}} and \code{\link[=non_descendants]{non_descendants()}}.
+object, then query it as often as needed:
+\itemize{
+\item common ancestors of pairs or sets of nodes: \code{\link[=common_ancestor]{common_ancestor()}};
+\item the path between two nodes: \code{\link[=node_path]{node_path()}};
+\item a node's subtree and the ids outside it: \code{\link[=descendants]{descendants()}},
+\code{\link[=non_descendants]{non_descendants()}};
+\item lines of descent: \code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}}, \code{\link[=children]{children()}},
+\code{\link[=parent]{parent()}};
+\item sizes and distances: \code{\link[=clade_size]{clade_size()}}, \code{\link[=node_distance]{node_distance()}};
+\item labels of a \code{phylo} object's nodes: \code{\link[=node_label]{node_label()}}.
+}
 }
 \author{
 \strong{Maintainer}: dendrokit developers \email{dendrokit@example.org}

@@ -31,7 +31,7 @@ A distance by lengths is the difference of the two nodes' distances from
 the root, computed once per tree index at the first call, so it may
 differ from a sum along the path in the last bits. A missing length on an
 edge of the tree is an error at that first call.
-Ids outside the tree are errors, as described in \code{\link[=is_ancestor]{is_ancestor()}}.
+Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 }
 \examples{
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))

@@ -76,7 +76,7 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
   return result;
 }
 
-SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
+SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
   const R_xlen_t count = pair_count(from.size(), to.size());
   Rcpp::List result(count);
   if (count == 0) return result;

@@ -42,9 +42,9 @@ private:
 // Reads and inserts what each pairwise common ancestor does.
 SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2);
 
-// rcpp_nodepathOfPairs: the node path of each pair, as a list of integer vectors.
+// rcpp_getNodePathsOfPairs: the node path of each pair, as a list of integer vectors.
 // Reads only.
-SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to);
+SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& to);
 
 // rcpp_getDescendantsOfNodes: the descendants of each node not above `maxId`, as
 // a list of integer vectors. Reads only `children`.

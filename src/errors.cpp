@@ -7,6 +7,26 @@
 
 namespace dendrokit {
 
+const char* refusal_kind_name(RefusalKind kind) {
+  switch (kind) {
+    case RefusalKind::node_outside_tree:
+      return "node_outside_tree";
+    case RefusalKind::node_added_outside_tree:
+      return "node_added_outside_tree";
+    case RefusalKind::node_unreached:
+      return "node_unreached";
+    case RefusalKind::node_in_non_tree:
+      return "node_in_non_tree";
+    case RefusalKind::clade_not_a_tree:
+      return "clade_not_a_tree";
+    case RefusalKind::empty_node_set:
+      return "empty_node_set";
+    case RefusalKind::missing_edge_length:
+      return "missing_edge_length";
+  }
+  return "unknown";
+}
+
 void stop_from_not_found(int from) { Rcpp::stop("Node 'from' (%d) not found in tree structure", from); }
 
 void stop_to_not_found(int to) { Rcpp::stop("Node 'to' (%d) not found in tree structure", to); }
@@ -48,35 +68,44 @@ void stop_subtree_too_large(int node, double ids, double limit, int reached_twic
              node, size, limit, reached_twice);
 }
 
-void stop_node_outside_tree(int id) { throw QueryError(tfm::format("node %d is not in the tree", id)); }
+void stop_node_outside_tree(int id) {
+  throw QueryError(RefusalKind::node_outside_tree, tfm::format("node %d is not in the tree", id));
+}
 
 void stop_node_added_outside_tree(int id) {
-  throw QueryError(tfm::format(
-      "node %d is not in the tree: an earlier common_ancestor() call added it to the index, above the root", id));
+  throw QueryError(
+      RefusalKind::node_added_outside_tree,
+      tfm::format(
+          "node %d is not in the tree: an earlier common_ancestor() call added it to the index, above the root", id));
 }
 
 void stop_node_unreached(int id) {
-  throw QueryError(tfm::format("node %d is not in the tree: the root does not reach it", id));
+  throw QueryError(RefusalKind::node_unreached,
+                   tfm::format("node %d is not in the tree: the root does not reach it", id));
 }
 
 void stop_node_in_non_tree(int id, int repeated_child) {
-  throw QueryError(tfm::format("node %d cannot be placed: the index is not a tree, as node %d is the child of more "
+  throw QueryError(RefusalKind::node_in_non_tree,
+                   tfm::format("node %d cannot be placed: the index is not a tree, as node %d is the child of more "
                                "than one edge row",
                                id, repeated_child));
 }
 
 void stop_clade_not_a_tree(int id, int repeated_child) {
-  throw QueryError(tfm::format("the clade of node %d is not a tree: node %d in it is the child of more than one edge "
+  throw QueryError(RefusalKind::clade_not_a_tree,
+                   tfm::format("the clade of node %d is not a tree: node %d in it is the child of more than one edge "
                                "row",
                                id, repeated_child));
 }
 
 void stop_empty_node_set(double position) {
-  throw QueryError(tfm::format("node set %.0f is empty: a common ancestor needs at least one node", position));
+  throw QueryError(RefusalKind::empty_node_set,
+                   tfm::format("node set %.0f is empty: a common ancestor needs at least one node", position));
 }
 
 void stop_missing_edge_length(double row, int child) {
-  throw QueryError(tfm::format("node %d has no length: edge row %.0f has a missing edge length", child, row));
+  throw QueryError(RefusalKind::missing_edge_length,
+                   tfm::format("node %d has no length: edge row %.0f has a missing edge length", child, row));
 }
 
 void stop_edge_length_count(double lengths, double rows) {

@@ -6,15 +6,31 @@
 // hold a call. Each throws an exception that the call routine's frame turns
 // into an R error; none returns.
 #include <stdexcept>
+#include <string>
 
 namespace dendrokit {
 
-// The lineage queries' refusals of an id or a node set: R turns conditions
-// of this class, and of no other, into its own "dendrokit_error".
+// The lineage queries' refusals of an id or a node set, one kind per error
+// function below (in the same order). The kind is what R's side branches
+// on; the message is for people.
+enum class RefusalKind {
+  node_outside_tree,
+  node_added_outside_tree,
+  node_unreached,
+  node_in_non_tree,
+  clade_not_a_tree,
+  empty_node_set,
+  missing_edge_length
+};
+
 class QueryError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  QueryError(RefusalKind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+  const RefusalKind kind;
 };
+
+// The kind's name, as R sees it: "node_outside_tree" and so on.
+const char* refusal_kind_name(RefusalKind kind);
 
 // Messages of the node-path query, matched on by callers.
 [[noreturn]] void stop_from_not_found(int from);
@@ -37,8 +53,8 @@ public:
 [[noreturn]] void stop_subtree_cycle(int node, int on_cycle);
 [[noreturn]] void stop_subtree_too_large(int node, double ids, double limit, int reached_twice);
 
-// Ids and inputs the lineage queries refuse (QueryError), the id first in
-// each message.
+// Ids and inputs the lineage queries refuse (QueryError, of the RefusalKind
+// of the same name), the id first in each message.
 [[noreturn]] void stop_node_outside_tree(int id);
 [[noreturn]] void stop_node_added_outside_tree(int id);
 [[noreturn]] void stop_node_unreached(int id);

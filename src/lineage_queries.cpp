@@ -6,6 +6,7 @@
 #include "reachable_walk.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
+#include "walk_buffer.h"
 
 #include <cstdint>
 #include <vector>
@@ -119,7 +120,12 @@ const double* root_distances(TreeIndex& index, SEXP edge, SEXP edgeLength, Inter
 
 }  // namespace
 
-Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
+// One ancestor per element of the list `sets` (anything but a list is
+// refused before the type test, not converted; each element is converted to
+// integer ids): the deepest node above all of its ids. Every id of a set is
+// checked before the set's answer is final, but the climbs stop once the
+// ancestor so far is the root. An empty set is refused.
+Rcpp::IntegerVector rcpp_getMRCAOfSets(SEXP tree, SEXP sets) {
   // Checked before the handle, as a failed conversion would be.
   if (TYPEOF(sets) != VECSXP) stop_not_a_list(Rf_type2char(TYPEOF(sets)));
   const TreeHandle handle(tree);
@@ -141,7 +147,9 @@ Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
   return result;
 }
 
-Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node) {
+// TRUE where `ancestor` is `node` or above it: the deeper-or-equal side
+// climbs to the other's depth and the two slots are compared.
+Rcpp::LogicalVector rcpp_getAncestryOfPairs(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node) {
   const TreeHandle handle(tree);
   const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
@@ -158,7 +166,9 @@ Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcp
   return result;
 }
 
-Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
+// For each node, the ids from its parent up to the root, one parent step
+// each; a list of integer vectors.
+Rcpp::List rcpp_getAncestors(SEXP tree, Rcpp::IntegerVector nodes) {
   const TreeHandle handle(tree);
   const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
@@ -177,7 +187,10 @@ Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
   return result;
 }
 
-Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly) {
+// All ids are checked first, and refused also when a slot below is reached
+// twice; then the cached counts of tips (ids without children) or of all
+// nodes of each subtree, head included.
+Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly) {
   const TreeHandle handle(tree);
   TreeIndex& index = open_index(handle);
   InterruptCountdown work;
@@ -197,7 +210,15 @@ Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool t
   return result;
 }
 
-SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength) {
+// Edges on the path of each pair (depth of a plus depth of b less twice the
+// depth of their common ancestor); with `edgeLength` (not NULL), the sum of
+// the lengths on the path, from cached root distances. `edge` and
+// `edgeLength`, the edge matrix the index was built from and one length per
+// row, are read only to compute that cache, when there are pairs and the
+// cache is empty, before the ids are checked: a length count other than the
+// row count is an error, a missing length on an edge of the tree a refusal
+// naming its child.
+SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);
   TreeIndex& index = open_index(handle);
   InterruptCountdown work;
@@ -224,6 +245,40 @@ SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b,
                 [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
     sums[pair] = (distances[slot1] - distances[meeting]) + (distances[slot2] - distances[meeting]);
   });
+  return result;
+}
+
+// For each node, the ids of its child list in row order, repeats included
+// (a child named by two rows comes twice); a list of integer vectors, empty
+// for a tip. Reads the child lists (for_each_child) after each node's check.
+Rcpp::List rcpp_getChildren(SEXP tree, Rcpp::IntegerVector nodes) {
+  const TreeHandle handle(tree);
+  const TreeIndex& index = open_index(handle);
+  InterruptCountdown work;
+  Rcpp::List result(nodes.size());
+  WalkBuffer<int> children;
+  for (R_xlen_t position = 0; position < nodes.size(); ++position) {
+    children.clear();
+    index.for_each_child(tree_slot(index, nodes[position]),
+                         [&](std::uint32_t child) { children.push_back(index.slots.id_of(child)); });
+    result[position] = Rcpp::IntegerVector(children.begin(), children.end());
+    work.add(children.size() + 1);
+  }
+  return result;
+}
+
+// For each node, its parent entry: the parent of the one row that names it
+// as child; NA for the root, which no row of a tree names as child.
+Rcpp::IntegerVector rcpp_getParents(SEXP tree, Rcpp::IntegerVector nodes) {
+  const TreeHandle handle(tree);
+  const TreeIndex& index = open_index(handle);
+  InterruptCountdown work;
+  Rcpp::IntegerVector result(Rcpp::no_init(nodes.size()));
+  for (R_xlen_t position = 0; position < nodes.size(); ++position) {
+    const std::uint32_t slot = tree_slot(index, nodes[position]);
+    result[position] = index.depth_at(slot) == 0 ? NA_INTEGER : *index.parent.find(slot);
+    work.step();
+  }
   return result;
 }
 

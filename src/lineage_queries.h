@@ -1,11 +1,10 @@
 #ifndef DENDROKIT_LINEAGE_QUERIES_H
 #define DENDROKIT_LINEAGE_QUERIES_H
 
-// Queries about lines of descent, each over vectors of ids in one call:
-// common ancestors of node sets, ancestry tests, ancestor lists, clade sizes
-// and distances.
+// Queries about lines of descent, each over vectors of ids in one call. What
+// they share is said here; each query's own contract stands next to its
+// definition in lineage_queries.cpp.
 //
-// What they share:
 //   They answer for the ids in the tree: the ids that the jump links cover,
 //   that is the root and every id it reaches, in an index where no id is the
 //   child of more than one edge row. Any other id is refused with a
@@ -27,44 +26,18 @@
 //   Cost: O(log depth) lookups per id or pair through the jump links, except
 //   for ancestor lists (one step per ancestor) and the first use of the
 //   cache (one pass over the tree).
-//
-// rcpp_commonAncestorOfSets(tree, sets)
-//   One ancestor per element of the list `sets` (anything but a list is
-//   refused before the type test, not converted; each element is converted
-//   to integer ids): the deepest node above all of its ids. Every id of a set is
-//   checked before the set's answer is final, but the climbs stop once the
-//   ancestor so far is the root. An empty set is refused (QueryError).
-//
-// rcpp_isAncestor(tree, ancestor, node)
-//   TRUE where `ancestor` is `node` or above it: the deeper-or-equal side
-//   climbs to the other's depth and the two slots are compared.
-//
-// rcpp_ancestors(tree, nodes)
-//   For each node, the ids from its parent up to the root, one parent step
-//   each; a list of integer vectors.
-//
-// rcpp_cladeSizes(tree, nodes, tipsOnly)
-//   All ids are checked first; then the cached counts of tips (ids without
-//   children) or of all nodes of each subtree, head included.
-//
-// rcpp_nodeDistances(tree, a, b, edge, edgeLength)
-//   Edges on the path of each pair (depth of a plus depth of b less twice
-//   the depth of their common ancestor); with `edgeLength` (not NULL), the
-//   sum of the lengths on the path, from cached root distances. `edge` and
-//   `edgeLength`, the edge matrix the index was built from and one length
-//   per row, are read only to compute that cache, when there are pairs and
-//   the cache is empty, before the ids are checked: a length count other
-//   than the row count is an error, a missing length on an edge of the tree
-//   a QueryError naming its child.
+//   Frame: no random-number scope; a refusal reaches R with its kind.
 #include <Rcpp.h>
 
 namespace dendrokit {
 
-Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets);
-Rcpp::LogicalVector rcpp_isAncestor(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node);
-Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes);
-Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly);
-SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength);
+Rcpp::IntegerVector rcpp_getMRCAOfSets(SEXP tree, SEXP sets);
+Rcpp::LogicalVector rcpp_getAncestryOfPairs(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node);
+Rcpp::List rcpp_getAncestors(SEXP tree, Rcpp::IntegerVector nodes);
+Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly);
+SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength);
+Rcpp::List rcpp_getChildren(SEXP tree, Rcpp::IntegerVector nodes);
+Rcpp::IntegerVector rcpp_getParents(SEXP tree, Rcpp::IntegerVector nodes);
 
 }  // namespace dendrokit
 

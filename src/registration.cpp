@@ -6,6 +6,7 @@
 #include <R_ext/Rdynload.h>
 
 #include "batch_queries.h"
+#include "errors.h"
 #include "id_conversion.h"
 #include "index_summary.h"
 #include "lineage_queries.h"
@@ -26,8 +27,9 @@ extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
   END_RCPP
 }
 
-// The frame of the pairwise routines: the handle passed on as it came, and
-// two values converted with Rcpp::as, the second first.
+// The frame of the pairwise routines: the random-number scope, which their
+// callers may rely on; the handle passed on as it came; two values
+// converted with Rcpp::as, the second first.
 template <typename Result, typename First, typename Second>
 SEXP call_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
   BEGIN_RCPP
@@ -90,8 +92,8 @@ extern "C" SEXP _dendrokit_rcpp_getMRCAOfPairs(SEXP treeSEXP, SEXP node1SEXP, SE
                               node2SEXP);
 }
 
-extern "C" SEXP _dendrokit_rcpp_nodepathOfPairs(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
-  return call_batch<IdVector>(rcpp_nodepathOfPairs, VECSXP, has_no_pairs(fromSEXP, toSEXP), treeSEXP, fromSEXP,
+extern "C" SEXP _dendrokit_rcpp_getNodePathsOfPairs(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
+  return call_batch<IdVector>(rcpp_getNodePathsOfPairs, VECSXP, has_no_pairs(fromSEXP, toSEXP), treeSEXP, fromSEXP,
                               toSEXP);
 }
 
@@ -100,46 +102,105 @@ extern "C" SEXP _dendrokit_rcpp_getDescendantsOfNodes(SEXP treeSEXP, SEXP nodesS
                          maxIdSEXP);
 }
 
-// The frame of the lineage queries that take one vector beside the handle.
+// The R condition of a refusal: the one the frame makes of any C++
+// exception (its class, "C++Error", "error", "condition"; the message), with
+// the kind's name as the element `kind`.
+SEXP refusal_condition(const QueryError& error) {
+  SEXP made = PROTECT(exception_to_r_condition(error));
+  const R_xlen_t fields = Rf_xlength(made);
+  SEXP condition = PROTECT(Rf_allocVector(VECSXP, fields + 1));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, fields + 1));
+  SEXP made_names = Rf_getAttrib(made, R_NamesSymbol);
+  for (R_xlen_t field = 0; field < fields; ++field) {
+    SET_VECTOR_ELT(condition, field, VECTOR_ELT(made, field));
+    SET_STRING_ELT(names, field, STRING_ELT(made_names, field));
+  }
+  SET_VECTOR_ELT(condition, fields, Rf_mkString(refusal_kind_name(error.kind)));
+  SET_STRING_ELT(names, fields, Rf_mkChar("kind"));
+  Rf_setAttrib(condition, R_NamesSymbol, names);
+  Rf_setAttrib(condition, R_ClassSymbol, Rf_getAttrib(made, R_ClassSymbol));
+  UNPROTECT(3);
+  return condition;
+}
+
+// Raises `condition` as an R error; for frames whose C++ objects are gone.
+[[noreturn]] void raise_condition(SEXP condition) {
+  Rf_eval(PROTECT(Rf_lang2(Rf_install("stop"), condition)), R_BaseEnv);
+  // stop() does not return.
+  __builtin_unreachable();
+}
+
+// The frame of the lineage routines: no random-number scope, since none
+// draws random numbers, and their refusals of ids (QueryError) reach R with
+// their kind beside the message, for R's side to classify them by. The
+// refusal's condition is raised once the C++ frames have unwound.
+template <typename Body>
+SEXP lineage_frame(Body body) {
+  SEXP refusal = R_NilValue;
+  {
+    BEGIN_RCPP
+    try {
+      return body();
+    } catch (const QueryError& error) {
+      refusal = PROTECT(refusal_condition(error));
+    }
+    VOID_END_RCPP
+  }
+  raise_condition(refusal);
+}
+
+// The lineage routines that take one or two vectors beside the handle,
+// converted with Rcpp::as, the last first.
 template <typename Result, typename Argument>
 SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const Argument argument = Rcpp::as<Argument>(argumentSEXP);
-  result = Rcpp::wrap(query(treeSEXP, argument));
-  return result;
-  END_RCPP
+  return lineage_frame([&] {
+    const Argument argument = Rcpp::as<Argument>(argumentSEXP);
+    return Rcpp::wrap(query(treeSEXP, argument));
+  });
 }
 
-extern "C" SEXP _dendrokit_rcpp_commonAncestorOfSets(SEXP treeSEXP, SEXP setsSEXP) {
-  return call_lineage_query(rcpp_commonAncestorOfSets, treeSEXP, setsSEXP);
+template <typename Result, typename First, typename Second>
+SEXP call_lineage_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
+  return lineage_frame([&] {
+    const Second second = Rcpp::as<Second>(secondSEXP);
+    const First first = Rcpp::as<First>(firstSEXP);
+    return Rcpp::wrap(query(treeSEXP, first, second));
+  });
 }
 
-extern "C" SEXP _dendrokit_rcpp_isAncestor(SEXP treeSEXP, SEXP ancestorSEXP, SEXP nodeSEXP) {
-  return call_query(rcpp_isAncestor, treeSEXP, ancestorSEXP, nodeSEXP);
+extern "C" SEXP _dendrokit_rcpp_getMRCAOfSets(SEXP treeSEXP, SEXP setsSEXP) {
+  return call_lineage_query(rcpp_getMRCAOfSets, treeSEXP, setsSEXP);
 }
 
-extern "C" SEXP _dendrokit_rcpp_ancestors(SEXP treeSEXP, SEXP nodesSEXP) {
-  return call_lineage_query(rcpp_ancestors, treeSEXP, nodesSEXP);
+extern "C" SEXP _dendrokit_rcpp_getAncestryOfPairs(SEXP treeSEXP, SEXP ancestorSEXP, SEXP nodeSEXP) {
+  return call_lineage_query(rcpp_getAncestryOfPairs, treeSEXP, ancestorSEXP, nodeSEXP);
 }
 
-extern "C" SEXP _dendrokit_rcpp_cladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEXP tipsOnlySEXP) {
-  return call_query(rcpp_cladeSizes, treeSEXP, nodesSEXP, tipsOnlySEXP);
+extern "C" SEXP _dendrokit_rcpp_getAncestors(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_getAncestors, treeSEXP, nodesSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getCladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEXP tipsOnlySEXP) {
+  return call_lineage_query(rcpp_getCladeSizes, treeSEXP, nodesSEXP, tipsOnlySEXP);
 }
 
 // The edge matrix and the lengths reach the query untouched, like the
 // handle: it converts them only when it computes the root distances.
-extern "C" SEXP _dendrokit_rcpp_nodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bSEXP, SEXP edgeSEXP,
-                                              SEXP edgeLengthSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const Rcpp::IntegerVector b = Rcpp::as<Rcpp::IntegerVector>(bSEXP);
-  const Rcpp::IntegerVector a = Rcpp::as<Rcpp::IntegerVector>(aSEXP);
-  result = rcpp_nodeDistances(treeSEXP, a, b, edgeSEXP, edgeLengthSEXP);
-  return result;
-  END_RCPP
+extern "C" SEXP _dendrokit_rcpp_getNodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bSEXP, SEXP edgeSEXP,
+                                                 SEXP edgeLengthSEXP) {
+  return lineage_frame([&] {
+    const Rcpp::IntegerVector b = Rcpp::as<Rcpp::IntegerVector>(bSEXP);
+    const Rcpp::IntegerVector a = Rcpp::as<Rcpp::IntegerVector>(aSEXP);
+    return rcpp_getNodeDistances(treeSEXP, a, b, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_getChildren(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_getChildren, treeSEXP, nodesSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getParents(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_getParents, treeSEXP, nodesSEXP);
 }
 
 // The frame of the routines that serve the package's own R functions: they
@@ -173,17 +234,19 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_nodepathFast", (DL_FUNC)&_dendrokit_rcpp_nodepathFast, 3},
     {"_dendrokit_rcpp_getMRCA", (DL_FUNC)&_dendrokit_rcpp_getMRCA, 3},
     {"_dendrokit_rcpp_getMRCAOfPairs", (DL_FUNC)&_dendrokit_rcpp_getMRCAOfPairs, 3},
-    {"_dendrokit_rcpp_nodepathOfPairs", (DL_FUNC)&_dendrokit_rcpp_nodepathOfPairs, 3},
+    {"_dendrokit_rcpp_getNodePathsOfPairs", (DL_FUNC)&_dendrokit_rcpp_getNodePathsOfPairs, 3},
     {"_dendrokit_rcpp_getDescendantsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getDescendantsOfNodes, 3},
     {"_dendrokit_rcpp_checkWholeNumberIds", (DL_FUNC)&_dendrokit_rcpp_checkWholeNumberIds, 1},
     {"_dendrokit_rcpp_summarizeIndex", (DL_FUNC)&_dendrokit_rcpp_summarizeIndex, 1},
     {"_dendrokit_rcpp_buildLabelTable", (DL_FUNC)&_dendrokit_rcpp_buildLabelTable, 2},
     {"_dendrokit_rcpp_matchTextIds", (DL_FUNC)&_dendrokit_rcpp_matchTextIds, 2},
-    {"_dendrokit_rcpp_commonAncestorOfSets", (DL_FUNC)&_dendrokit_rcpp_commonAncestorOfSets, 2},
-    {"_dendrokit_rcpp_isAncestor", (DL_FUNC)&_dendrokit_rcpp_isAncestor, 3},
-    {"_dendrokit_rcpp_ancestors", (DL_FUNC)&_dendrokit_rcpp_ancestors, 2},
-    {"_dendrokit_rcpp_cladeSizes", (DL_FUNC)&_dendrokit_rcpp_cladeSizes, 3},
-    {"_dendrokit_rcpp_nodeDistances", (DL_FUNC)&_dendrokit_rcpp_nodeDistances, 5},
+    {"_dendrokit_rcpp_getMRCAOfSets", (DL_FUNC)&_dendrokit_rcpp_getMRCAOfSets, 2},
+    {"_dendrokit_rcpp_getAncestryOfPairs", (DL_FUNC)&_dendrokit_rcpp_getAncestryOfPairs, 3},
+    {"_dendrokit_rcpp_getAncestors", (DL_FUNC)&_dendrokit_rcpp_getAncestors, 2},
+    {"_dendrokit_rcpp_getCladeSizes", (DL_FUNC)&_dendrokit_rcpp_getCladeSizes, 3},
+    {"_dendrokit_rcpp_getNodeDistances", (DL_FUNC)&_dendrokit_rcpp_getNodeDistances, 5},
+    {"_dendrokit_rcpp_getChildren", (DL_FUNC)&_dendrokit_rcpp_getChildren, 2},
+    {"_dendrokit_rcpp_getParents", (DL_FUNC)&_dendrokit_rcpp_getParents, 2},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {

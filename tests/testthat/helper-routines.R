@@ -16,19 +16,25 @@ call_non_descendants <- function(tree, node, maxId) {
   .Call(dendrokit:::`_dendrokit_rcpp_getNonDescendantsFast`, tree, node, maxId)
 }
 call_common_ancestor_of_sets <- function(tree, sets) {
-  .Call(dendrokit:::`_dendrokit_rcpp_commonAncestorOfSets`, tree, sets)
+  .Call(dendrokit:::`_dendrokit_rcpp_getMRCAOfSets`, tree, sets)
 }
 call_is_ancestor <- function(tree, ancestor, node) {
-  .Call(dendrokit:::`_dendrokit_rcpp_isAncestor`, tree, ancestor, node)
+  .Call(dendrokit:::`_dendrokit_rcpp_getAncestryOfPairs`, tree, ancestor, node)
 }
 call_ancestors <- function(tree, nodes) {
-  .Call(dendrokit:::`_dendrokit_rcpp_ancestors`, tree, nodes)
+  .Call(dendrokit:::`_dendrokit_rcpp_getAncestors`, tree, nodes)
 }
 call_clade_sizes <- function(tree, nodes, tips_only) {
-  .Call(dendrokit:::`_dendrokit_rcpp_cladeSizes`, tree, nodes, tips_only)
+  .Call(dendrokit:::`_dendrokit_rcpp_getCladeSizes`, tree, nodes, tips_only)
 }
 call_node_distances <- function(tree, a, b, edge = NULL, edge_length = NULL) {
-  .Call(dendrokit:::`_dendrokit_rcpp_nodeDistances`, tree, a, b, edge, edge_length)
+  .Call(dendrokit:::`_dendrokit_rcpp_getNodeDistances`, tree, a, b, edge, edge_length)
+}
+call_children <- function(tree, nodes) {
+  .Call(dendrokit:::`_dendrokit_rcpp_getChildren`, tree, nodes)
+}
+call_parents <- function(tree, nodes) {
+  .Call(dendrokit:::`_dendrokit_rcpp_getParents`, tree, nodes)
 }
 
 # An integer edge matrix from (parent, child) pairs, one row per pair.
@@ -123,7 +129,7 @@ call_mrca_pairs <- function(tree, node1, node2) {
   .Call(dendrokit:::`_dendrokit_rcpp_getMRCAOfPairs`, tree, node1, node2)
 }
 call_nodepath_pairs <- function(tree, from, to) {
-  .Call(dendrokit:::`_dendrokit_rcpp_nodepathOfPairs`, tree, from, to)
+  .Call(dendrokit:::`_dendrokit_rcpp_getNodePathsOfPairs`, tree, from, to)
 }
 call_descendants_of_nodes <- function(tree, nodes, maxId) {
   .Call(dendrokit:::`_dendrokit_rcpp_getDescendantsOfNodes`, tree, nodes, maxId)

@@ -141,7 +141,8 @@ outcome_fault <- function(outcome, routine, tree_kind, warning_unwinds) {
     return(if (bare_handle) "" else "not a bare handle")
   }
   if (!is.null(attributes(outcome))) return("not a bare vector")
-  expected_type <- switch(routine, is_ancestor = "logical", ancestors = , path_pairs = , descendants_of_nodes = "list",
+  expected_type <- switch(routine, is_ancestor = "logical",
+                          ancestors = , children = , path_pairs = , descendants_of_nodes = "list",
                           distances = c("integer", "double"), "integer")
   if (!typeof(outcome) %in% expected_type) return(paste("a vector of type", typeof(outcome)))
   if (routine == "mrca" && length(outcome) != 1L) return("common ancestor of length other than 1")
@@ -193,7 +194,7 @@ draw_call <- function(routine, live_handles) {
   )
 }
 
-lineage_routines <- c("sets", "is_ancestor", "ancestors", "clade_sizes", "distances")
+lineage_routines <- c("sets", "is_ancestor", "ancestors", "clade_sizes", "distances", "children", "parents")
 batch_routines <- c("mrca_pairs", "path_pairs", "descendants_of_nodes")
 
 # A call of a batch routine on `tree`: id vectors of any length, or any
@@ -224,7 +225,7 @@ draw_lineage_call <- function(routine, tree) {
     sets = list(handle, if (runif(1) < 0.85) lapply(seq_len(sample(0:3, 1)), function(i) draw_ids(tree$ids))
                         else draw(hostile_values)),
     is_ancestor = list(handle, draw_ids(tree$ids), draw_ids(tree$ids)),
-    ancestors = list(handle, draw_ids(tree$ids)),
+    ancestors = , children = , parents = list(handle, draw_ids(tree$ids)),
     clade_sizes = list(handle, draw_ids(tree$ids), if (runif(1) < 0.8) runif(1) < 0.5 else draw(hostile_values)),
     distances = {
       edge <- if (runif(1) < 0.8 && !is.null(tree$edge)) tree$edge else draw(hostile_values)
@@ -236,7 +237,7 @@ draw_lineage_call <- function(routine, tree) {
   )
   query <- switch(routine,
     sets = call_common_ancestor_of_sets, is_ancestor = call_is_ancestor, ancestors = call_ancestors,
-    clade_sizes = call_clade_sizes, distances = call_node_distances
+    clade_sizes = call_clade_sizes, distances = call_node_distances, children = call_children, parents = call_parents
   )
   list(args = args, tree_kind = tree$kind, warning_unwinds = FALSE, call = function() do.call(query, args, quote = TRUE))
 }
@@ -261,7 +262,8 @@ answer_fault <- function(routine, args, answer) {
     pairs <- if (shorter == 0) 0L else max(length(args[[2]]), length(args[[3]]))
     if (length(answer) != pairs) return("not one answer per recycled pair")
   }
-  if (routine %in% c("ancestors", "clade_sizes", "descendants_of_nodes") && length(answer) != length(args[[2]])) {
+  if (routine %in% c("ancestors", "children", "parents", "clade_sizes", "descendants_of_nodes") &&
+      length(answer) != length(args[[2]])) {
     return("not one answer per node")
   }
   ""
@@ -276,7 +278,7 @@ run_fuzz <- function(calls) {
   faults <- character(0)
 
   for (index in seq_len(calls)) {
-    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / 12, 12)))
+    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / (length(routines) - 1), length(routines) - 1)))
     drawn <- draw_call(routine, live_handles)
     outcome <- outcome_of(drawn$call, drawn$warning_unwinds)
     fault <- outcome_fault(outcome, routine, drawn$tree_kind, drawn$warning_unwinds)

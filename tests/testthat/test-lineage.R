@@ -132,3 +132,28 @@ test_that("a saved and reloaded index answers the lineage queries after its rebu
   expect_identical(clade_size(tree, 1), 3L)
   expect_identical(node_distance(tree, 4, 6), 4L)
 })
+
+test_that("children() and parent() agree with phangorn, take labels, and refuse ids outside the tree", {
+  skip_if_not_installed("phangorn")
+  phy <- random_phylos()$rtree
+  tree <- tree_index(phy)
+  nodes <- seq_len(length(phy$tip.label) + phy$Nnode)
+  root <- length(phy$tip.label) + 1L
+  expect_identical(children(tree, nodes), lapply(phangorn::Children(phy, nodes), function(found) as.integer(found)))
+  expect_identical(children(tree, root), phangorn::Children(phy, root))
+  expect_identical(parent(tree, nodes), replace(phangorn::Ancestors(phy, nodes, "parent"), root, NA_integer_))
+  expect_identical(children(tree, phy$node.label[2]), children(tree, root + 1L))
+  expect_identical(parent(tree, phy$tip.label[c(5, 1)]), parent(tree, c(5L, 1L)))
+
+  small <- tree_index(example_edge)
+  expect_identical(children(small, 4), integer(0))
+  expect_identical(children(small, c(2, 3)), list(4:5, 6L))
+  expect_identical(parent(small, integer()), integer())
+  expect_dendrokit_errors(list(
+    list(call = quote(children(small, c(2, 99))), message = "node 99 is not in the tree"),
+    list(call = quote(parent(small, 0)), message = "node 0 is not in the tree"),
+    list(call = quote(parent(example_edge, 1)),
+         message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\"")
+  ))
+  expect_identical(tryCatch(parent(small, 7), dendrokit_error = function(error) error$kind), "node_outside_tree")
+})

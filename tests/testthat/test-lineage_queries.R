@@ -136,3 +136,72 @@ test_that("node sets must come as a list, refused before the handle is looked at
     "Expecting a list: [type=S4].", "Rcpp::not_compatible"
   )
 })
+
+test_that("children and parents answer from the child lists and parent entries", {
+  cases <- list(
+    list(edge = small_tree_edges, call = quote(call_children(tree, 1:6)),
+         outcome = list(2:3, 4:5, 6L, integer(0), integer(0), integer(0))),
+    list(edge = small_tree_edges, call = quote(call_parents(tree, c(1:6, 4L))), outcome = c(NA, 1L, 1L, 2L, 2L, 3L, 2L)),
+    list(edge = small_tree_edges, call = quote(call_children(tree, integer(0))), outcome = list()),
+    list(edge = small_tree_edges, call = quote(call_children(tree, c(4L, 99L, 98L))),
+         outcome = query_error("node 99 is not in the tree")),
+    # Children in row order, whatever their ids; a repeated row lists its
+    # child twice, and a child with two parents is still a child.
+    list(edge = edge_rows(c(1, 9), c(1, 2), c(1, 5)), call = quote(call_children(tree, 1L)), outcome = list(c(9L, 2L, 5L))),
+    list(edge = edge_rows(c(1, 2), c(1, 2)), call = quote(call_children(tree, 1L)), outcome = list(c(2L, 2L))),
+    list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_children(tree, 2:3)),
+         outcome = list(4L, 4L)),
+    list(edge = edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), call = quote(call_parents(tree, 4L)),
+         outcome = query_error(
+           "node 4 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row")),
+    # The root's own row, from an id the root does not reach: no parent.
+    list(edge = edge_rows(c(9, 1), c(1, 2)), call = quote(call_parents(tree, 1:2)), outcome = c(NA, 1L)),
+    list(edge = edge_rows(c(9, 1), c(1, 2)), call = quote(call_children(tree, 9L)),
+         outcome = query_error("node 9 is not in the tree: the root does not reach it")),
+    list(edge = edge_rows(c(1, 0), c(0, -3), c(0, NA), c(NA, 5)), call = quote(call_parents(tree, c(5L, NA, -3L))),
+         outcome = c(NA, 0L, 0L)),
+    list(edge = edge_rows(c(1, 0), c(0, -3), c(0, NA), c(NA, 5)), call = quote(call_children(tree, c(0L, NA))),
+         outcome = list(c(-3L, NA), 5L))
+  )
+  for (case in cases) {
+    tree <- call_build_tree(case$edge, 1L)
+    expect_identical(routine_outcome(eval(case$call)), case$outcome, label = deparse(case$call))
+  }
+
+  # The root keeps no parent after the pairwise common ancestor inserted one.
+  tree <- call_build_tree(small_tree_edges, 1L)
+  expect_identical(call_mrca(tree, 99L, 4L), 0L)
+  expect_identical(call_parents(tree, 1L), NA_integer_)
+  expect_identical(
+    routine_outcome(call_children(tree, 99L)),
+    query_error("node 99 is not in the tree: an earlier common_ancestor() call added it to the index, above the root")
+  )
+})
+
+test_that("each refusal reaches R with its kind beside the message; other errors carry none", {
+  kind_of <- function(object) tryCatch({
+    object
+    "no error"
+  }, error = function(condition) list(class = class(condition)[1], kind = condition$kind))
+  two_parents <- call_build_tree(edge_rows(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), 1L)
+  unreached <- call_build_tree(edge_rows(c(1, 2), c(7, 8)), 1L)
+  inserted <- call_build_tree(small_tree_edges, 1L)
+  call_mrca(inserted, 99L, 4L)
+  tree <- call_build_tree(small_tree_edges, 1L)
+  refusals <- list(
+    list(call = quote(call_parents(tree, 99L)), kind = "node_outside_tree"),
+    list(call = quote(call_ancestors(inserted, 99L)), kind = "node_added_outside_tree"),
+    list(call = quote(call_children(unreached, 8L)), kind = "node_unreached"),
+    list(call = quote(call_is_ancestor(two_parents, 1L, 4L)), kind = "node_in_non_tree"),
+    list(call = quote(call_clade_sizes(two_parents, 1L, TRUE)), kind = "clade_not_a_tree"),
+    list(call = quote(call_common_ancestor_of_sets(tree, list(integer(0)))), kind = "empty_node_set"),
+    list(call = quote(call_node_distances(tree, 4L, 5L, small_tree_edges, c(1, 1, NA, 1, 1))),
+         kind = "missing_edge_length")
+  )
+  for (case in refusals) {
+    expect_identical(kind_of(eval(case$call)), list(class = "dendrokit::QueryError", kind = case$kind),
+                     label = deparse(case$call))
+  }
+  expect_identical(kind_of(call_ancestors(tree, "4")), list(class = "Rcpp::not_compatible", kind = NULL))
+  expect_identical(kind_of(call_ancestors(reloaded_handle(), 4L)), list(class = "Rcpp::exception", kind = NULL))
+})

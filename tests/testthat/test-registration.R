@@ -28,8 +28,9 @@ test_that("the five routines lead the table in their order, with dynamic lookup 
 test_that("the lineage routines follow the five, with their argument counts", {
   routines <- getDLLRegisteredRoutines("dendrokit")$.Call
   lineage <- c(
-    "_dendrokit_rcpp_commonAncestorOfSets" = 2L, "_dendrokit_rcpp_isAncestor" = 3L,
-    "_dendrokit_rcpp_ancestors" = 2L, "_dendrokit_rcpp_cladeSizes" = 3L, "_dendrokit_rcpp_nodeDistances" = 5L
+    "_dendrokit_rcpp_getMRCAOfSets" = 2L, "_dendrokit_rcpp_getAncestryOfPairs" = 3L,
+    "_dendrokit_rcpp_getAncestors" = 2L, "_dendrokit_rcpp_getCladeSizes" = 3L, "_dendrokit_rcpp_getNodeDistances" = 5L,
+    "_dendrokit_rcpp_getChildren" = 2L, "_dendrokit_rcpp_getParents" = 2L
   )
   names <- vapply(routines, `[[`, "", "name")
   expect_true(all(match(names(lineage), names) > 5))
@@ -155,4 +156,24 @@ test_that("calls leave the random number stream alone, whether they succeed or f
   try(call_node_path(tree, 99L, 6L), silent = TRUE)
   try(call_non_descendants(tree, 1L, -1L), silent = TRUE)
   expect_identical(.Random.seed, seed)
+})
+
+test_that("only the five routines enter the random-number scope", {
+  withr::local_preserve_seed()
+  forget_seed <- function() if (exists(".Random.seed", globalenv())) rm(".Random.seed", envir = globalenv())
+  seed_made_by <- function(call) {
+    forget_seed()
+    try(call, silent = TRUE)
+    exists(".Random.seed", globalenv())
+  }
+  tree <- call_build_tree(small_tree_edges, 1L)
+  expect_true(seed_made_by(call_mrca(tree, 4L, 6L)))
+  expect_true(seed_made_by(call_node_path(tree, 99L, 6L)))
+  others <- list(
+    quote(call_mrca_pairs(tree, 4L, 5:6)), quote(call_nodepath_pairs(tree, 4L, 6L)),
+    quote(call_descendants_of_nodes(tree, 1:2, 6L)), quote(call_common_ancestor_of_sets(tree, list(4:5))),
+    quote(call_is_ancestor(tree, 1L, 4L)), quote(call_ancestors(tree, 99L)), quote(call_clade_sizes(tree, 1L, TRUE)),
+    quote(call_node_distances(tree, 4L, 6L)), quote(call_children(tree, 1L)), quote(call_parents(tree, 4L))
+  )
+  for (call in others) expect_false(seed_made_by(eval(call)), label = deparse(call))
 })

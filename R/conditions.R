@@ -1,0 +1,43 @@
+# The package's conditions: the errors that the R layer raises, the bridge
+# that turns the native routines' refusals into such errors, and the
+# formatting of values that messages show.
+
+# Errors raised by the R layer carry the class "dendrokit_error" and, as
+# `call`, the call of the exported function that the user made; those that
+# come from a native refusal also its `kind`.
+abort <- function(message, call, kind = NULL) {
+  condition <- errorCondition(message, class = "dendrokit_error", call = call)
+  condition$kind <- kind
+  stop(condition)
+}
+
+# Evaluates the call of a lineage routine. Its refusals of ids and node
+# sets carry a `kind` (the RefusalKind of src/errors.h, such as
+# "node_outside_tree"): they become "dendrokit_error" conditions with the
+# user's call and the same kind. Every other error passes unchanged.
+lineage_call <- function(routine_call, call) {
+  force(call)
+  withCallingHandlers(routine_call, error = function(error) {
+    if (!is.null(error$kind)) abort(conditionMessage(error), call, kind = error$kind)
+  })
+}
+
+# "a list", "an integer vector", "a double array", "an object of type closure", ...
+describe_type <- function(x) {
+  kind <- if (is.data.frame(x)) {
+    "data frame"
+  } else if (is.list(x)) {
+    "list"
+  } else if (is.atomic(x)) {
+    paste(typeof(x), if (is.null(dim(x))) "vector" else "array")
+  } else {
+    paste("object of type", typeof(x))
+  }
+  paste(if (grepl("^[aeiou]", kind)) "an" else "a", kind)
+}
+
+shown_value <- function(value) {
+  if (is.character(value)) return(encodeString(value, quote = "\""))
+  if (is.atomic(value) && length(value) == 1) return(as.character(value))
+  paste(deparse(value, nlines = 1L, width.cutoff = 40L), collapse = "")
+}

@@ -1,0 +1,67 @@
+# Reading what tree_index() is given: the edge list, its root, the labels and
+# the edge lengths, each checked before any native work.
+
+# The integer matrix whose first two columns are the parent and child ids of
+# `edge`: a matrix, or the first two columns of a data frame.
+edge_matrix <- function(edge, call) {
+  if (is.data.frame(edge)) {
+    check_two_columns(edge, "data frame", call)
+    return(cbind(as_ids(edge[[1]], "edge[[1]]", call), as_ids(edge[[2]], "edge[[2]]", call)))
+  }
+  if (!is.matrix(edge)) {
+    abort(sprintf(
+      "`edge` must be a matrix or a data frame of (parent, child) rows, or a phylo object, not %s",
+      describe_type(edge)
+    ), call)
+  }
+  check_two_columns(edge, "matrix", call)
+  # Further columns are no ids of the tree: only an integer matrix, which
+  # needs no conversion, keeps them.
+  if (!is.integer(edge) && ncol(edge) > 2) edge <- edge[, 1:2, drop = FALSE]
+  as_ids(edge, "edge", call)
+}
+
+check_two_columns <- function(edge, what, call) {
+  if (ncol(edge) < 2) {
+    abort(sprintf(
+      "`edge` must have two columns, parent and child; this %s has %d", what, ncol(edge)
+    ), call)
+  }
+}
+
+# The only id of the parent column that is no child; the user has to name
+# the root when there is none (a cycle, an empty matrix) or several (a
+# forest).
+infer_root <- function(edge, call) {
+  if (nrow(edge) == 0) {
+    abort("cannot infer the root of an edge matrix without rows; pass `root`", call)
+  }
+  tops <- unique(edge[!edge[, 1] %in% edge[, 2], 1])
+  if (length(tops) == 0) {
+    abort("cannot infer the root: every id of column 1 of `edge` also occurs in column 2; pass `root`", call)
+  }
+  if (length(tops) > 1) {
+    shown <- paste(c(utils::head(tops, 5), if (length(tops) > 5) "..."), collapse = ", ")
+    abort(sprintf(
+      "cannot infer the root: %d ids of column 1 of `edge` never occur in column 2 (%s); pass `root`",
+      length(tops), shown
+    ), call)
+  }
+  tops
+}
+
+labels_of <- function(labels, field, call) {
+  if (is.null(labels) || is.character(labels)) return(labels)
+  abort(sprintf("the phylo object's `%s` must be a character vector, not %s", field, describe_type(labels)), call)
+}
+
+edge_lengths <- function(lengths, rows, call) {
+  if (is.null(lengths)) return(NULL)
+  if (!is.numeric(lengths) || is.factor(lengths)) {
+    abort(sprintf("`edge_length` must be numbers, one per edge row, not %s", describe_type(lengths)), call)
+  }
+  if (length(lengths) != rows) {
+    abort(sprintf("`edge_length` must have one number per edge row: %d rows, %d lengths", rows, length(lengths)), call)
+  }
+  as.double(lengths)
+}
