@@ -1,8 +1,9 @@
 #' Build a tree index
 #'
-#' Indexes a rooted tree once, so that [common_ancestor()], [node_path()],
-#' [descendants()] and [non_descendants()] can then answer any number of
-#' queries on it without walking the whole tree again.
+#' Indexes a rooted tree once, so that the queries ([common_ancestor()],
+#' [node_path()], [descendants()] and the others listed in
+#' [dendrokit-package]) can then answer any number of questions about it
+#' without walking the whole tree again.
 #'
 #' The tree is given as an edge list: one row per edge, the parent's id in
 #' the first column and the child's id in the second, as a matrix or a data

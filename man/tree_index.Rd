@@ -25,9 +25,10 @@ its numbers of nodes and edges, its root and its range of ids (see
 \code{\link[=tree_handle]{tree_handle()}} gives its native handle.
 }
 \description{
-Indexes a rooted tree once, so that \code{\link[=common_ancestor]{common_ancestor()}}, \code{\link[=node_path]{node_path()}},
-\code{\link[=descendants]{descendants()}} and \code{\link[=non_descendants]{non_descendants()}} can then answer any number of
-queries on it without walking the whole tree again.
+Indexes a rooted tree once, so that the queries (\code{\link[=common_ancestor]{common_ancestor()}},
+\code{\link[=node_path]{node_path()}}, \code{\link[=descendants]{descendants()}} and the others listed in
+\link{dendrokit-package}) can then answer any number of questions about it
+without walking the whole tree again.
 }
 \details{
 The tree is given as an edge list: one row per edge, the parent's id in

@@ -8,23 +8,11 @@
 namespace dendrokit {
 
 const char* refusal_kind_name(RefusalKind kind) {
-  switch (kind) {
-    case RefusalKind::node_outside_tree:
-      return "node_outside_tree";
-    case RefusalKind::node_added_outside_tree:
-      return "node_added_outside_tree";
-    case RefusalKind::node_unreached:
-      return "node_unreached";
-    case RefusalKind::node_in_non_tree:
-      return "node_in_non_tree";
-    case RefusalKind::clade_not_a_tree:
-      return "clade_not_a_tree";
-    case RefusalKind::empty_node_set:
-      return "empty_node_set";
-    case RefusalKind::missing_edge_length:
-      return "missing_edge_length";
-  }
-  return "unknown";
+  // In the order of the enumeration.
+  static const char* const names[] = {"node_outside_tree", "node_added_outside_tree", "node_unreached",
+                                      "node_in_non_tree",  "clade_not_a_tree",        "empty_node_set",
+                                      "missing_edge_length"};
+  return names[static_cast<int>(kind)];
 }
 
 void stop_from_not_found(int from) { Rcpp::stop("Node 'from' (%d) not found in tree structure", from); }

@@ -5,72 +5,60 @@
 
 namespace dendrokit {
 
-namespace {
-
-template <typename Visit>
-void for_each_covered_child(const TreeIndex& index, std::uint32_t slot, Visit visit) {
-  index.for_each_child(slot, [&](std::uint32_t child) {
-    if (index.jumps.covers(child)) visit(child);
-  });
-}
-
-}  // namespace
-
 RankedTree::RankedTree(const TreeIndex& index, InterruptCountdown& work) {
   const std::uint32_t root = covered_root(index);
   if (root == none) return;
-  const std::size_t slot_count = index.slots.size();
+  const TreeOrder& order = index.order;
+  // The heavy child is chosen by the size of its range in the index's order,
+  // which the build has computed: for a tree that is the covered subtree.
+  // Below a slot reached twice the order leaves slots out; they count as
+  // one node, which may choose a lighter child but changes no answer.
+  const auto size_of = [&](std::uint32_t slot) {
+    return order.contains(slot) ? order.subtree_end(slot) - order.rank(slot) : 1;
+  };
 
-  // Subtree sizes, from any depth-first order read backwards.
-  std::vector<std::uint32_t> walk_order;
-  std::vector<std::uint32_t> tree_parent(slot_count, none);
-  walk_order.push_back(root);
-  for (std::size_t position = 0; position < walk_order.size(); ++position) {
-    const std::uint32_t slot = walk_order[position];
-    for_each_covered_child(index, slot, [&](std::uint32_t child) {
-      tree_parent[child] = slot;
-      walk_order.push_back(child);
-    });
-    work.step();
-  }
-  std::vector<std::uint32_t> subtree_size(slot_count, 0);
-  for (std::size_t position = walk_order.size(); position-- > 0;) {
-    const std::uint32_t slot = walk_order[position];
-    subtree_size[slot] += 1;
-    if (slot != root) subtree_size[tree_parent[slot]] += subtree_size[slot];
-  }
-
-  // Depth-first again, the largest child last on the stack so that it is
-  // numbered right after its parent.
-  rank_of_slot.assign(slot_count, none);
-  id_by_rank.resize(walk_order.size());
-  parent_rank.resize(walk_order.size());
-  std::vector<int> depth_by_rank(walk_order.size());
-  std::vector<std::uint32_t> pending{root};
-  std::vector<std::uint32_t> light_children;
-  std::uint32_t next_rank = 0;
+  // Depth-first, the largest child last on the stack so that it is numbered
+  // right after its parent; each slot waits with its parent's rank.
+  struct Pending {
+    std::uint32_t slot;
+    std::uint32_t parent_rank;
+  };
+  rank_of_slot.assign(index.slots.size(), none);
+  // The cover lies within the ranks of the order.
+  id_by_rank.reserve(order.rank_count());
+  parent_rank.reserve(order.rank_count());
+  std::vector<int> depth_by_rank;
+  depth_by_rank.reserve(order.rank_count());
+  std::vector<Pending> pending{Pending{root, none}};
+  std::vector<Pending> light_children;
   while (!pending.empty()) {
-    const std::uint32_t slot = pending.back();
+    const Pending next = pending.back();
     pending.pop_back();
-    const std::uint32_t rank = next_rank++;
-    rank_of_slot[slot] = rank;
-    id_by_rank[rank] = index.slots.id_of(slot);
-    depth_by_rank[rank] = *index.depth.find(slot);
-    parent_rank[rank] = slot == root ? none : rank_of_slot[tree_parent[slot]];
+    const std::uint32_t rank = static_cast<std::uint32_t>(id_by_rank.size());
+    rank_of_slot[next.slot] = rank;
+    id_by_rank.push_back(index.slots.id_of(next.slot));
+    depth_by_rank.push_back(index.depth_at(next.slot));
+    parent_rank.push_back(next.parent_rank);
     std::uint32_t heavy = none;
+    std::uint32_t heavy_size = 0;
     light_children.clear();
-    for_each_covered_child(index, slot, [&](std::uint32_t child) {
-      if (heavy == none || subtree_size[child] > subtree_size[heavy]) {
-        if (heavy != none) light_children.push_back(heavy);
+    index.for_each_child(next.slot, [&](std::uint32_t child) {
+      if (!index.jumps.covers(child)) return;
+      const std::uint32_t size = size_of(child);
+      if (heavy == none || size > heavy_size) {
+        if (heavy != none) light_children.push_back(Pending{heavy, rank});
         heavy = child;
+        heavy_size = size;
       } else {
-        light_children.push_back(child);
+        light_children.push_back(Pending{child, rank});
       }
     });
     pending.insert(pending.end(), light_children.begin(), light_children.end());
-    if (heavy != none) pending.push_back(heavy);
+    if (heavy != none) pending.push_back(Pending{heavy, rank});
     work.step();
   }
+  id_by_rank.shrink_to_fit();
+  parent_rank.shrink_to_fit();
   depths = RangeMinimum(std::move(depth_by_rank));
 }
 

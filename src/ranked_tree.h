@@ -14,8 +14,8 @@
 // Answers agree with the level-by-level queries for covered ids: the common
 // ancestor is the meeting node of the two climbs, and the path is the one
 // the node-path query joins, and nothing is inserted. Built on demand by the
-// batch routines, since it takes about 20 bytes per covered node and two
-// walks over the tree.
+// batch routines, since it takes about 20 bytes per covered node and one
+// walk over the tree.
 #include "interrupts.h"
 #include "range_minimum.h"
 #include "tree_index.h"
@@ -51,9 +51,13 @@ public:
   void write_path(std::uint32_t from, std::uint32_t to, std::uint32_t meeting, int* out) const;
 
 private:
+  // The rank of each covered slot in this order; none for other slots.
   std::vector<std::uint32_t> rank_of_slot;
+  // The id of each rank.
   std::vector<int> id_by_rank;
+  // The rank of the parent of each rank; none for the root.
   std::vector<std::uint32_t> parent_rank;
+  // The depth of each rank, with its range minima.
   RangeMinimum depths;
 };
 
