@@ -89,4 +89,14 @@ void stop_edge_columns(int columns) {
 
 void stop_not_a_list(const char* type) { throw Rcpp::not_compatible("Expecting a list: [type=%s].", type); }
 
+void stop_not_text(const char* type) {
+  throw Rcpp::not_compatible("Not compatible with requested type: [type=%s; target=character].", type);
+}
+
+void stop_not_double(const char* type) {
+  throw Rcpp::not_compatible("Not compatible with requested type: [type=%s; target=double].", type);
+}
+
+void stop_not_a_label_table() { Rcpp::stop("external pointer is not a label table made by dendrokit"); }
+
 }  // namespace dendrokit

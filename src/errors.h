@@ -52,8 +52,15 @@ public:
 [[noreturn]] void stop_edge_length_count(double lengths, double rows);
 [[noreturn]] void stop_edge_columns(int columns);
 
-// Node sets that are not a list, as Rcpp::not_compatible.
+// Arguments of the wrong type, as Rcpp::not_compatible: node sets that are
+// not a list, labels and texts that are not character vectors, ids that are
+// not doubles where doubles are checked.
 [[noreturn]] void stop_not_a_list(const char* type);
+[[noreturn]] void stop_not_text(const char* type);
+[[noreturn]] void stop_not_double(const char* type);
+
+// Label tables that cannot be opened: another external pointer.
+[[noreturn]] void stop_not_a_label_table();
 
 }  // namespace dendrokit
 

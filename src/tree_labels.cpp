@@ -1,5 +1,6 @@
 #include "tree_labels.h"
 
+#include "errors.h"
 #include "id_conversion.h"
 #include "interrupts.h"
 
@@ -15,6 +16,23 @@ constexpr int LabelTable::ambiguous;
 namespace {
 
 typedef Rcpp::XPtr<LabelTable> LabelTableHandle;
+
+// The tag that marks an external pointer as a label table: every other
+// external pointer, a tree handle included, would otherwise be read as one.
+SEXP label_table_tag() {
+  static SEXP tag = Rf_install("dendrokit_label_table");
+  return tag;
+}
+
+const LabelTable* open_label_table(SEXP table) {
+  if (TYPEOF(table) != EXTPTRSXP || R_ExternalPtrTag(table) != label_table_tag()) stop_not_a_label_table();
+  return LabelTableHandle(table).checked_get();
+}
+
+// Labels as the table reads them: a character vector, or NULL for none.
+void check_labels(SEXP labels) {
+  if (!Rf_isNull(labels) && TYPEOF(labels) != STRSXP) stop_not_text(Rf_type2char(TYPEOF(labels)));
+}
 
 bool names_something(SEXP label) { return label != NA_STRING && label != R_BlankString && LENGTH(label) > 0; }
 
@@ -111,12 +129,15 @@ LabelTable::Match LabelTable::find(SEXP label, int& id) const {
 }
 
 SEXP rcpp_buildLabelTable(SEXP tip_labels, SEXP node_labels) {
+  check_labels(node_labels);
+  check_labels(tip_labels);
   Rcpp::List labels = Rcpp::List::create(tip_labels, node_labels);
-  return LabelTableHandle(new LabelTable(tip_labels, node_labels), true, R_NilValue, labels);
+  return LabelTableHandle(new LabelTable(tip_labels, node_labels), true, label_table_tag(), labels);
 }
 
 SEXP rcpp_matchTextIds(SEXP table, SEXP texts) {
-  const LabelTable* labels = Rf_isNull(table) ? nullptr : LabelTableHandle(table).checked_get();
+  if (TYPEOF(texts) != STRSXP) stop_not_text(Rf_type2char(TYPEOF(texts)));
+  const LabelTable* labels = Rf_isNull(table) ? nullptr : open_label_table(table);
   const R_xlen_t length = XLENGTH(texts);
   Rcpp::IntegerVector ids(Rcpp::no_init(length));
   int* out = ids.begin();

@@ -42,12 +42,15 @@ private:
   int merged(int held, int added) const;
 };
 
-// An external pointer owning the table of these labels, with the labels as
-// its protected value.
+// An external pointer owning the table of these labels (each NULL or a
+// character vector, anything else refused), tagged as a label table, with
+// the labels as its protected value.
 SEXP rcpp_buildLabelTable(SEXP tip_labels, SEXP node_labels);
 
-// The ids of a character vector (dim kept): NA is the NA id, a label its
-// node's id when `table` is not NULL, other text the whole number it spells.
+// The ids of a character vector (dim kept; anything else is refused, before
+// the table): NA is the NA id, a label its node's id when `table` is not
+// NULL, other text the whole number it spells. A `table` that is not NULL
+// must be a live label table; any other value is refused.
 // Text that is none of these gives, instead of the ids, a list of the first
 // five such positions (counted from 1), whether each is ambiguous, and their
 // total count.
