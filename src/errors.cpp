@@ -7,6 +7,23 @@
 
 namespace dendrokit {
 
+namespace {
+
+// An id as R prints it: NA for the NA id.
+std::string id_text(int id) { return id == NA_INTEGER ? "NA" : tfm::format("%d", id); }
+
+// "row 3", or "rows 2, 5, 9", the first five and "..." after them.
+std::string rows_text(const std::vector<double>& rows) {
+  std::string text = rows.size() == 1 ? "row" : "rows";
+  for (std::size_t position = 0; position < rows.size() && position < 5; ++position) {
+    text += tfm::format("%s %.0f", position == 0 ? "" : ",", rows[position]);
+  }
+  if (rows.size() > 5) text += ", ...";
+  return text;
+}
+
+}  // namespace
+
 void stop_from_not_found(int from) { Rcpp::stop("Node 'from' (%d) not found in tree structure", from); }
 
 void stop_to_not_found(int to) { Rcpp::stop("Node 'to' (%d) not found in tree structure", to); }
@@ -77,6 +94,32 @@ void stop_empty_node_set(double position) {
 
 void stop_missing_edge_length(double row, int child) {
   throw QueryError(tfm::format("node %d has no length: edge row %.0f has a missing edge length", child, row));
+}
+
+void stop_root_in_no_row(int root) {
+  throw QueryError(tfm::format("the edge rows form no tree below the root: the root %s is in no edge row",
+                               id_text(root)));
+}
+
+void stop_child_of_several_rows(int id, const std::vector<double>& rows) {
+  throw QueryError(tfm::format("the edge rows form no tree: node %s is the child of more than one edge row (%s)",
+                               id_text(id), rows_text(rows)));
+}
+
+void stop_root_is_child(int root, const std::vector<double>& rows) {
+  throw QueryError(tfm::format("the edge rows form no tree below the root: the root %s is the child of edge %s",
+                               id_text(root), rows_text(rows)));
+}
+
+void stop_rows_form_cycle(int id, const std::vector<double>& rows) {
+  throw QueryError(tfm::format("the edge rows form no tree: they have a cycle through node %s (edge %s)", id_text(id),
+                               rows_text(rows)));
+}
+
+void stop_rows_unreached(int id, int root, const std::vector<double>& rows) {
+  throw QueryError(tfm::format("the edge rows form no tree below the root: the root %s does not reach node %s, the "
+                               "parent of edge %s",
+                               id_text(root), id_text(id), rows_text(rows)));
 }
 
 void stop_edge_length_count(double lengths, double rows) {

@@ -6,6 +6,7 @@
 // hold a call. Each throws an exception that the call routine's frame turns
 // into an R error; none returns.
 #include <stdexcept>
+#include <vector>
 
 namespace dendrokit {
 
@@ -46,6 +47,14 @@ public:
 [[noreturn]] void stop_clade_not_a_tree(int id, int repeated_child);
 [[noreturn]] void stop_empty_node_set(double position);
 [[noreturn]] void stop_missing_edge_length(double row, int child);
+
+// Edge rows that form no tree below the root (QueryError), the first
+// offending id and its rows (counted from 1) in each message.
+[[noreturn]] void stop_root_in_no_row(int root);
+[[noreturn]] void stop_child_of_several_rows(int id, const std::vector<double>& rows);
+[[noreturn]] void stop_root_is_child(int root, const std::vector<double>& rows);
+[[noreturn]] void stop_rows_form_cycle(int id, const std::vector<double>& rows);
+[[noreturn]] void stop_rows_unreached(int id, int root, const std::vector<double>& rows);
 
 // Edge lengths that do not match the edge rows: a fault of the caller, not
 // of the ids.

@@ -167,6 +167,16 @@ extern "C" SEXP _dendrokit_rcpp_matchTextIds(SEXP tableSEXP, SEXP textsSEXP) {
   return call_helper(rcpp_matchTextIds, tableSEXP, textsSEXP);
 }
 
+// The frame of the build as tree_index() asks for it: the root, then the
+// edge matrix, converted as the build routine converts them.
+extern "C" SEXP _dendrokit_rcpp_buildCheckedTree(SEXP edgeSEXP, SEXP rootSEXP) {
+  BEGIN_RCPP
+  const int root = Rcpp::as<int>(rootSEXP);
+  Rcpp::IntegerMatrix edge(edgeSEXP);
+  return rcpp_buildCheckedTree(edge, root);
+  END_RCPP
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -185,6 +195,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_ancestors", (DL_FUNC)&_dendrokit_rcpp_ancestors, 2},
     {"_dendrokit_rcpp_cladeSizes", (DL_FUNC)&_dendrokit_rcpp_cladeSizes, 3},
     {"_dendrokit_rcpp_nodeDistances", (DL_FUNC)&_dendrokit_rcpp_nodeDistances, 5},
+    {"_dendrokit_rcpp_buildCheckedTree", (DL_FUNC)&_dendrokit_rcpp_buildCheckedTree, 2},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {

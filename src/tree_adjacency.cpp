@@ -376,13 +376,16 @@ std::uint32_t find_child_cycle(const TreeAdjacency& index, std::uint32_t start, 
 }
 
 std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
-                                                    int root, InterruptCountdown& work) {
+                                                    int root, InterruptCountdown& work, bool trees_only) {
   bool one_row_per_child = false;
   std::unique_ptr<TreeAdjacency> index = index_edge_rows(parents, children, rows, root, one_row_per_child, work);
   const std::uint32_t root_slot = index->slots.find(root);
   bool reached_again = false;
   if (one_row_per_child && index->parent.find(root_slot) == nullptr) {
     walk_tree_from_root(*index, root_slot, work);
+    index->is_tree = index->order.rank_count() == rows + 1;
+  } else if (trees_only) {
+    return index;
   } else {
     reached_again = walk_from_root(*index, root_slot, root, rows, work);
     if (reached_again) settle_repeated_arrivals(*index, root_slot, work);

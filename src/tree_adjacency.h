@@ -277,6 +277,12 @@ struct TreeAdjacency {
   // Filled by the queries that need subtree totals, on first use.
   CladeCache clade_cache;
   TreeOrder order;
+  // Whether the edge rows form one tree below the root: the root is the
+  // child of no row, every other id of the rows the child of exactly one,
+  // and the root reaches every row. The breadth-first build tells this at
+  // no cost: it runs exactly when no id has two parent rows and the root
+  // none, and then reaches every row unless some lie outside the tree.
+  bool is_tree = false;
 
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }
@@ -317,9 +323,12 @@ struct TreeAdjacency {
 };
 
 // Builds the index of `rows` edge rows whose parent and child ids stand in
-// `parents` and `children`, with its depths taken from `root`.
+// `parents` and `children`, with its depths taken from `root`. With
+// `trees_only`, rows in which an id has two parent rows, or the root one,
+// are only read into the slots, parent entries and child lists, not walked:
+// enough for check_proper_tree to name the fault, and no cycle is sought.
 std::unique_ptr<TreeAdjacency> build_tree_adjacency(const int* parents, const int* children, std::size_t rows,
-                                                    int root, InterruptCountdown& work);
+                                                    int root, InterruptCountdown& work, bool trees_only = false);
 
 // Visits every slot that child lists reach from `start` once, depth-first,
 // children in row order. A slot for which `closed` holds is not entered: it

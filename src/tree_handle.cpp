@@ -1,6 +1,7 @@
 #include "tree_handle.h"
 
 #include "errors.h"
+#include "tree_check.h"
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
@@ -102,6 +103,15 @@ SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
   const EdgeColumns edges(edge);
   InterruptCountdown work;
   return make_handle(build_tree_adjacency(edges.parents, edges.children, edges.rows, root, work));
+}
+
+SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root) {
+  const EdgeColumns edges(edge);
+  InterruptCountdown work;
+  std::unique_ptr<TreeAdjacency> index =
+      build_tree_adjacency(edges.parents, edges.children, edges.rows, root, work, true);
+  check_proper_tree(*index, edges.parents, edges.children, edges.rows, root);
+  return make_handle(std::move(index));
 }
 
 }  // namespace dendrokit

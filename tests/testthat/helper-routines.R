@@ -191,20 +191,25 @@ one_per_pair <- function(args, answer) {
 }
 one_per_node <- function(args, answer) if (length(answer) != length(args[[2]])) "not one answer per node" else ""
 
+# Builds: mostly random edge matrices with a root among their ids.
+draw_build <- function(pool) {
+  if (runif(1) < 0.8) {
+    edge <- random_edge_matrix()
+    no_tree_call(list(edge, if (length(edge) > 0 && runif(1) < 0.5) edge[[1]] else draw_id(as.vector(edge))))
+  } else {
+    no_tree_call(list(draw(hostile_values), draw_id()))
+  }
+}
+# The build's own warning (missing matrix columns) unwinding through it;
+# integer arguments raise no coercion warning before it.
+build_warning_unwinds <- function(args) is.integer(args[[1]]) && is.integer(args[[2]]) && runif(1) < 0.3
+
 routine_table <- list(
   `_dendrokit_rcpp_buildTree` = routine_row(
-    draw = function(pool) {
-      if (runif(1) < 0.8) {
-        edge <- random_edge_matrix()
-        no_tree_call(list(edge, if (length(edge) > 0 && runif(1) < 0.5) edge[[1]] else draw_id(as.vector(edge))))
-      } else {
-        no_tree_call(list(draw(hostile_values), draw_id()))
-      }
-    },
-    answers = "externalptr", pool = "handles",
-    # The build's own warning (missing matrix columns) unwinding through it;
-    # integer arguments raise no coercion warning before it.
-    warning_unwinds = function(args) is.integer(args[[1]]) && is.integer(args[[2]]) && runif(1) < 0.3
+    draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
+  ),
+  `_dendrokit_rcpp_buildCheckedTree` = routine_row(
+    draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
   ),
   `_dendrokit_rcpp_getDescendantsFast` = routine_row(
     draw = tree_call(function(ids, tree) list(draw_id(ids), draw_id(ids))),

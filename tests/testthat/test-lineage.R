@@ -90,7 +90,7 @@ test_that("the lineage functions recycle, and keep the shape of their answers", 
 
 test_that("ids outside the tree and bad arguments are dendrokit errors with the user's call", {
   tree <- tree_index(example_edge)
-  two_parents <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), root = 1)
+  two_parents <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), root = 1, check = FALSE)
   cases <- list(
     list(call = quote(is_ancestor(tree, 99, 4)), message = "node 99 is not in the tree"),
     list(call = quote(ancestors(tree, c(4, 0))), message = "node 0 is not in the tree"),

@@ -20,7 +20,7 @@ test_that("the default bound is the largest id of the edge matrix and the root",
          descendants = 3L, non_descendants = 1:2)
   )
   for (case in cases) {
-    tree <- tree_index(case$edge, case$root)
+    tree <- tree_index(case$edge, case$root, check = FALSE)
     expect_identical(descendants(tree, case$node), case$descendants)
     expect_identical(non_descendants(tree, case$node), case$non_descendants)
   }
