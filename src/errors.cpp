@@ -57,35 +57,37 @@ void stop_subtree_cycle(int node, int on_cycle) {
 }
 
 void stop_subtree_too_large(int node, double ids, double limit, int reached_twice) {
-  // Exact up to 2^53; past that, the size matters, not its last digits.
-  const std::string size = ids < 1e15 ? tfm::format("%.0f", ids) : tfm::format("about %.3g", ids);
+  // Exact up to 2^53; past that (or once the count overflows), the size
+  // matters, not its digits.
+  const std::string size = ids < 1e15 ? tfm::format("%.0f", ids) : std::string("more than 2^31");
   Rcpp::stop("the descendants of node %d would be %s ids, more than the %.0f this index allows: node %d is reached "
              "through more than one edge row (a repeated row or a second parent), and the walk lists its subtree "
              "once per path",
              node, size, limit, reached_twice);
 }
 
-void stop_node_outside_tree(int id) { throw QueryError(tfm::format("node %d is not in the tree", id)); }
+void stop_node_outside_tree(int id) { throw QueryError(tfm::format("node %s is not in the tree", id_text(id))); }
 
 void stop_node_added_outside_tree(int id) {
   throw QueryError(tfm::format(
-      "node %d is not in the tree: an earlier common_ancestor() call added it to the index, above the root", id));
+      "node %s is not in the tree: an earlier common_ancestor() call added it to the index, above the root",
+      id_text(id)));
 }
 
 void stop_node_unreached(int id) {
-  throw QueryError(tfm::format("node %d is not in the tree: the root does not reach it", id));
+  throw QueryError(tfm::format("node %s is not in the tree: the root does not reach it", id_text(id)));
 }
 
 void stop_node_in_non_tree(int id, int repeated_child) {
-  throw QueryError(tfm::format("node %d cannot be placed: the index is not a tree, as node %d is the child of more "
+  throw QueryError(tfm::format("node %s cannot be placed: the index is not a tree, as node %s is the child of more "
                                "than one edge row",
-                               id, repeated_child));
+                               id_text(id), id_text(repeated_child)));
 }
 
 void stop_clade_not_a_tree(int id, int repeated_child) {
-  throw QueryError(tfm::format("the clade of node %d is not a tree: node %d in it is the child of more than one edge "
+  throw QueryError(tfm::format("the clade of node %s is not a tree: node %s in it is the child of more than one edge "
                                "row",
-                               id, repeated_child));
+                               id_text(id), id_text(repeated_child)));
 }
 
 void stop_empty_node_set(double position) {
@@ -93,7 +95,7 @@ void stop_empty_node_set(double position) {
 }
 
 void stop_missing_edge_length(double row, int child) {
-  throw QueryError(tfm::format("node %d has no length: edge row %.0f has a missing edge length", child, row));
+  throw QueryError(tfm::format("node %s has no length: edge row %.0f has a missing edge length", id_text(child), row));
 }
 
 void stop_root_in_no_row(int root) {

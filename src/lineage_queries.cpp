@@ -68,8 +68,12 @@ int repeated_child_below(const TreeAdjacency& index, std::uint32_t slot) {
                          (index.has_children(slot) ||
                           index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
   if (!has_entry) stop_node_outside_tree(id);
-  if (index.depth.find(slot) == nullptr) stop_node_unreached(id);
-  if (!reached_from_root(index, slot)) stop_node_added_outside_tree(id);
+  // Entries of an id that no edge row names can only come from the
+  // common-ancestor query; an id of the rows keeps its reason whatever that
+  // query inserted for it.
+  const bool in_rows = index.has_children(slot) || child_row_counts(index)[slot] > 0;
+  if (!in_rows) stop_node_added_outside_tree(id);
+  if (!reached_from_root(index, slot)) stop_node_unreached(id);
   stop_node_in_non_tree(id, repeated_child_above(index, slot));
 }
 

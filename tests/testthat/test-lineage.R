@@ -132,3 +132,39 @@ test_that("a saved and reloaded index answers the lineage queries after its rebu
   expect_identical(clade_size(tree, 1), 3L)
   expect_identical(node_distance(tree, 4, 6), 4L)
 })
+
+test_that("in an unchecked index, answers and refusals never depend on the order of the rows", {
+  two_parents <- "node 4 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row"
+  clade <- "the clade of node 1 is not a tree: node 4 in it is the child of more than one edge row"
+  orders <- list(rbind(c(9, 4), c(1, 4), c(1, 5)), rbind(c(1, 4), c(9, 4), c(1, 5)), rbind(c(1, 5), c(1, 4), c(9, 4)))
+  for (edge in orders) {
+    tree <- tree_index(edge, root = 1, check = FALSE)
+    expect_dendrokit_errors(list(
+      list(call = quote(is_ancestor(tree, 1, 4)), message = two_parents),
+      list(call = quote(ancestors(tree, 4)), message = two_parents),
+      list(call = quote(clade_size(tree, 1)), message = clade)
+    ))
+    expect_identical(clade_size(tree, 5), 1L)
+    expect_identical(is_ancestor(tree, 1, 5), TRUE)
+  }
+  # A two-parent id deep below: every clade above it is refused.
+  ladder <- rbind(cbind(1:15, 2:16), c(20, 16), c(16, 17))
+  expect_error(clade_size(tree_index(ladder, root = 1, check = FALSE), 1), "node 16 in it is the child", fixed = TRUE,
+               class = "dendrokit_error")
+})
+
+test_that("refusals name the real reason, whatever common_ancestor() inserted, and print NA as NA", {
+  unreached <- tree_index(rbind(c(1, 2), c(7, 8)), root = 1, check = FALSE)
+  for (step in 1:2) {
+    expect_error(clade_size(unreached, 8), "node 8 is not in the tree: the root does not reach it", fixed = TRUE,
+                 class = "dendrokit_error")
+    common_ancestor(unreached, 8, 2)
+  }
+  expect_error(clade_size(unreached, 99), "node 99 is not in the tree", fixed = TRUE, class = "dendrokit_error")
+  common_ancestor(unreached, 99, 2)
+  expect_error(clade_size(unreached, 99), "node 99 is not in the tree: an earlier common_ancestor() call added it",
+               fixed = TRUE, class = "dendrokit_error")
+  tree <- tree_index(example_edge)
+  expect_error(ancestors(tree, NA), "node NA is not in the tree", fixed = TRUE, class = "dendrokit_error")
+  expect_error(is_ancestor(tree, 1, c(4, NA)), "node NA is not in the tree", fixed = TRUE, class = "dendrokit_error")
+})
