@@ -105,10 +105,10 @@ void for_each_path(const TreeAdjacency& index, const Rcpp::IntegerVector& a, con
   });
 }
 
-// The cached root distances, computed from the edge rows and their lengths
-// if the cache has none yet.
-const double* root_distances(TreeAdjacency& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
-  if (index.clade_cache.root_distances.empty()) {
+// The cached edge lengths and their sums, computed from the edge rows and
+// their lengths if the cache has none yet.
+const CladeCache& path_lengths(TreeAdjacency& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+  if (index.clade_cache.jump_lengths.empty()) {
     const Rcpp::IntegerMatrix edge_rows(edge);
     const Rcpp::NumericVector lengths(edgeLength);
     const std::size_t rows = edge_rows.nrow();
@@ -116,9 +116,9 @@ const double* root_distances(TreeAdjacency& index, SEXP edge, SEXP edgeLength, I
     if (static_cast<std::size_t>(lengths.size()) != rows) {
       stop_edge_length_count(static_cast<double>(lengths.size()), static_cast<double>(rows));
     }
-    clade_root_distances(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+    clade_path_lengths(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
   }
-  return index.clade_cache.root_distances.data();
+  return index.clade_cache;
 }
 
 }  // namespace
@@ -220,13 +220,25 @@ SEXP rcpp_nodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b,
 
   Rcpp::NumericVector result(Rcpp::no_init(count));
   if (count == 0) return result;
-  const double* distances = root_distances(index, edge, edgeLength, work);
+  const CladeCache& cache = path_lengths(index, edge, edgeLength, work);
+  const double* parent_lengths = cache.parent_lengths.data();
+  const LengthSum* jump_lengths = cache.jump_lengths.data();
   double* sums = result.begin();
-  // Differences to the meeting node first, so that a node and its ancestor
-  // give exactly the lengths between them.
-  for_each_path(index, a, b, work,
-                [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
-    sums[pair] = (distances[slot1] - distances[meeting]) + (distances[slot2] - distances[meeting]);
+  // The lengths of the path itself, added up as the climbs to the meeting
+  // node pass them: nothing above the pair enters the sum.
+  for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
+    const std::uint32_t slot1 = tree_slot(index, a[first]);
+    const std::uint32_t slot2 = tree_slot(index, b[second]);
+    LengthSum sum;
+    common_ancestor_slot(index, slot1, slot2, [&](std::uint32_t slot, bool jumped) {
+      if (jumped) {
+        sum.add(jump_lengths[slot]);
+      } else {
+        sum.add(parent_lengths[slot]);
+      }
+    });
+    sums[pair] = sum.value();
+    work.step();
   });
   return result;
 }

@@ -52,7 +52,9 @@
 // rcpp_nodeDistances(tree, a, b, edge, edgeLength)
 //   Edges on the path of each pair (depth of a plus depth of b less twice
 //   the depth of their common ancestor); with `edgeLength` (not NULL), the
-//   sum of the lengths on the path, from cached root distances. `edge` and
+//   sum of the lengths on the path, added up from cached edge lengths and
+//   jump-link sums as the climbs to the meeting node pass them (exact to an
+//   ulp or two; lengths above the pair never enter it). `edge` and
 //   `edgeLength`, the edge matrix the index was built from and one length
 //   per row, are read only to compute that cache, when there are pairs and
 //   the cache is empty, before the ids are checked: a length count other
