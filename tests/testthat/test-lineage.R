@@ -168,3 +168,33 @@ test_that("refusals name the real reason, whatever common_ancestor() inserted, a
   expect_error(ancestors(tree, NA), "node NA is not in the tree", fixed = TRUE, class = "dendrokit_error")
   expect_error(is_ancestor(tree, 1, c(4, NA)), "node NA is not in the tree", fixed = TRUE, class = "dendrokit_error")
 })
+
+test_that("distances by length are the sum of the lengths along the path, whatever lies above the pair", {
+  infinite_above <- tree_index(rbind(c(1, 2), c(2, 3), c(2, 4)), edge_length = c(Inf, 1, 1))
+  tiny_below_huge <- tree_index(ape::read.tree(text = "((A:1e-10,B:3e-10):1e8,C:1);"))
+  cases <- list(
+    list(call = quote(node_distance(infinite_above, 3, c(3, 4, 2, 1), lengths = TRUE)), answer = c(0, 2, 1, Inf)),
+    list(call = quote(node_distance(tiny_below_huge, "A", c("B", "A", "C"), lengths = TRUE)),
+         answer = c(4e-10, 0, 1e8 + 1e-10 + 1))
+  )
+  for (case in cases) expect_identical(eval(case$call), case$answer, label = deparse(case$call))
+
+  # Lengths over 24 orders of magnitude: within a few ulps of the path's sum,
+  # added smallest first (which is exact here to about an ulp).
+  withr::local_seed(20261217)
+  phy <- ape::rtree(300)
+  phy$edge.length <- 10^runif(nrow(phy$edge), -12, 12)
+  tree <- tree_index(phy)
+  a <- sample.int(599, 400, replace = TRUE)
+  b <- sample.int(599, 400, replace = TRUE)
+  row_of_child <- match(seq_len(599), phy$edge[, 2])
+  edges_from_root <- ape::node.depth.edgelength(ape::compute.brlen(phy, 1))
+  path_sum <- function(from, to) {
+    path <- ape::nodepath(phy, from, to)
+    meeting <- path[which.min(edges_from_root[path])]
+    sum(sort(phy$edge.length[row_of_child[setdiff(path, meeting)]]))
+  }
+  expected <- mapply(path_sum, a, b)
+  ours <- node_distance(tree, a, b, lengths = TRUE)
+  expect_lte(max(abs(ours - expected) / pmax(expected, .Machine$double.xmin)), 4 * .Machine$double.eps)
+})
