@@ -67,6 +67,7 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
       const std::uint32_t slot2 = index->slots.find(id2);
       if (ranked->covers(slot1) && ranked->covers(slot2)) {
         out[i] = ranked->id_at(ranked->common_ancestor(ranked->rank(slot1), ranked->rank(slot2)));
+        work.step();
         return;
       }
     }

@@ -141,6 +141,7 @@ Rcpp::IntegerVector rcpp_commonAncestorOfSets(SEXP tree, SEXP sets) {
       work.step();
     }
     result[set] = index.slots.id_of(ancestor);
+    work.step();
   }
   return result;
 }
@@ -177,6 +178,7 @@ Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
       work.step();
     }
     result[position] = line;
+    work.step();
   }
   return result;
 }
@@ -188,6 +190,7 @@ Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool t
   std::vector<std::uint32_t> slots(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
     slots[position] = clade_slot(index, nodes[position]);
+    work.step();
   }
   Rcpp::IntegerVector result(Rcpp::no_init(nodes.size()));
   if (slots.empty()) return result;
@@ -197,6 +200,7 @@ Rcpp::IntegerVector rcpp_cladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool t
     const std::uint32_t rank = order.rank(slots[position]);
     const std::uint32_t end = order.subtree_end(slots[position]);
     result[position] = static_cast<int>(tipsOnly ? tips_before[end] - tips_before[rank] : end - rank);
+    work.step();
   }
   return result;
 }
