@@ -1,6 +1,7 @@
 #include "batch_queries.h"
 
 #include "interrupts.h"
+#include "r_vectors.h"
 #include "ranked_tree.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
@@ -79,7 +80,7 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
 
 SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
   const R_xlen_t count = pair_count(from.size(), to.size());
-  Rcpp::List result(count);
+  Rcpp::List result = new_list(count);
   if (count == 0) return result;
   const TreeHandle handle(tree);
   TreeAdjacency& index = open_index(handle);
@@ -97,7 +98,7 @@ SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
         const std::uint32_t to_rank = ranked->rank(to_slot);
         const std::uint32_t meeting = ranked->common_ancestor(from_rank, to_rank);
         const std::size_t size = ranked->path_size(from_rank, to_rank, meeting);
-        SEXP path = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(size));
+        SEXP path = allocate_vector(INTSXP, static_cast<R_xlen_t>(size));
         SET_VECTOR_ELT(result, i, path);
         ranked->write_path(from_rank, to_rank, meeting, INTEGER(path));
         work.add(size);
@@ -111,7 +112,7 @@ SEXP rcpp_nodepathOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
 }
 
 SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
-  Rcpp::List result(nodes.size());
+  Rcpp::List result = new_list(nodes.size());
   if (nodes.size() == 0) return result;
   const TreeHandle handle(tree);
   const TreeAdjacency& index = open_index(handle);

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "interrupts.h"
 #include "jump_climbs.h"
+#include "r_vectors.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
 
@@ -167,11 +168,11 @@ Rcpp::List rcpp_ancestors(SEXP tree, Rcpp::IntegerVector nodes) {
   const TreeHandle handle(tree);
   const TreeAdjacency& index = open_index(handle);
   InterruptCountdown work;
-  Rcpp::List result(nodes.size());
+  Rcpp::List result = new_list(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
     std::uint32_t slot = tree_slot(index, nodes[position]);
     const int depth = depth_at(index, slot);
-    Rcpp::IntegerVector line(Rcpp::no_init(depth));
+    Rcpp::IntegerVector line = new_id_vector(static_cast<std::size_t>(depth));
     for (int step = 0; step < depth; ++step) {
       slot = parent_slot(index, slot);
       line[step] = index.slots.id_of(slot);
