@@ -64,10 +64,12 @@ single_id <- function(ids, arg, call) {
   ids
 }
 
-# "a list", "an integer vector", "a double array", "an object of type closure", ...
+# "a list", "a factor", "an integer vector", "a double array", "an object of type closure", ...
 describe_type <- function(x) {
   kind <- if (is.data.frame(x)) {
     "data frame"
+  } else if (is.factor(x)) {
+    "factor"
   } else if (is.list(x)) {
     "list"
   } else if (is.atomic(x)) {

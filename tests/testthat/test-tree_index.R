@@ -147,7 +147,7 @@ test_that("edge lengths are kept, one per row, from the argument or the phylo ob
   refused <- list(
     list(lengths = 1:4, message = "`edge_length` must have one number per edge row: 5 rows, 4 lengths"),
     list(lengths = as.character(1:5), message = "`edge_length` must be numbers, one per edge row, not a character vector"),
-    list(lengths = factor(1:5), message = "`edge_length` must be numbers, one per edge row, not an integer vector")
+    list(lengths = factor(1:5), message = "`edge_length` must be numbers, one per edge row, not a factor")
   )
   for (case in refused) {
     expect_error(tree_index(example_edge, edge_length = case$lengths), case$message, fixed = TRUE,
@@ -183,7 +183,9 @@ test_that("a phylo object without an edge matrix or tips is an R error", {
     list(phylo = structure(1:4, class = "phylo"),
          message = "the phylo object has no `edge` matrix"),
     list(phylo = structure(list(edge = example_phylo$edge), class = "phylo"),
-         message = "the phylo object has no `tip.label` to count its tips by; pass `root`")
+         message = "the phylo object has no `tip.label` to count its tips by; pass `root`"),
+    list(phylo = structure(list(edge = example_phylo$edge, tip.label = factor(c("a", "b", "c"))), class = "phylo"),
+         message = "the phylo object's `tip.label` must be a character vector, not a factor")
   )
   for (case in cases) {
     expect_error(tree_index(case$phylo), case$message, fixed = TRUE, class = "dendrokit_error")
