@@ -8,8 +8,19 @@
 #' the first column and the child's id in the second, as a matrix or a data
 #' frame (a tibble is one); further columns are ignored. Node ids are any
 #' 32-bit integers: 0, negative ids and `NA` are ordinary ids, and ids need
-#' not be contiguous. An edge list that leads from the root back into
-#' itself (a cycle) is an error.
+#' not be contiguous. A data frame with columns named `parent` and `child`
+#' (in any case) is read by those names, in either order.
+#'
+#' By default (`check = TRUE`) the edge rows must form one tree below the
+#' root; otherwise the call is an error of class `"dendrokit_error"` naming
+#' the first offending id and its rows, checked in this order: a root that is
+#' in no row (when there are rows), an id that is the child of more than one
+#' row (repeated rows included), a root that is the child of a row, and rows
+#' the root does not reach (a cycle among them is named as one). The build
+#' finds this out as it goes, so the check costs next to nothing. With
+#' `check = FALSE` any edge list is indexed as the native routines index it;
+#' there, an edge list that leads from the root back into itself (a cycle) is
+#' an error, and the lineage queries refuse ids with no single place in it.
 #'
 #' A `phylo` object (as made by the ape package, or any list of class
 #' `"phylo"` with an `edge` matrix and `tip.label`) is indexed by its `edge`
@@ -46,6 +57,8 @@
 #'   of a `phylo` object is its number of tips plus one.
 #' @param edge_length `NULL`, or the length of each edge: numbers, one per
 #'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`.
+#' @param check `TRUE` to refuse edge rows that form no tree below the root,
+#'   `FALSE` to index them as they are.
 #' @section Errors:
 #' The checks made in R (ids, the shape of `edge`, a root that cannot be
 #' inferred, a `phylo` object without an edge matrix or tips, edge lengths,
