@@ -2,7 +2,8 @@
 #'
 #' For each pair of ids, the deepest node that is an ancestor of both (a
 #' node counts as its own ancestor). Without `b`, the deepest node that is
-#' an ancestor of all the ids of `a`, as `ape::getMRCA(phy, a)` gives it.
+#' an ancestor of all the ids of `a`, as `ape::getMRCA(phy, a)` gives it
+#' for sets of tips (see Sets for a node and its descendant).
 #'
 #' @section Sets:
 #' `common_ancestor(tree, nodes)`, without `b`, takes `nodes` as one set of
@@ -12,6 +13,12 @@
 #' an id outside it, or an empty set, is an error of class
 #' `"dendrokit_error"` (see [is_ancestor()] for the cases), and nothing is
 #' added to the index.
+#'
+#' A set that holds a node and one of its descendants gives that node (the
+#' deepest node above both is the node itself), as
+#' `castor::get_mrca_of_set()` does. `ape::getMRCA()` can differ there: on
+#' `((A,B)AB,C)root;`, `ape::getMRCA(phy, c(5, 1))` gives the root, 4, where
+#' the common ancestor of node 5 and its tip 1 is 5.
 #'
 #' @section Pairs:
 #' `a` and `b` are recycled to the length of the longer, as in base R's

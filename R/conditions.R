@@ -22,10 +22,12 @@ lineage_call <- function(routine_call, call) {
   })
 }
 
-# "a list", "an integer vector", "a double array", "an object of type closure", ...
+# "a list", "a factor", "an integer vector", "a double array", "an object of type closure", ...
 describe_type <- function(x) {
   kind <- if (is.data.frame(x)) {
     "data frame"
+  } else if (is.factor(x)) {
+    "factor"
   } else if (is.list(x)) {
     "list"
   } else if (is.atomic(x)) {

@@ -114,10 +114,11 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' `a` and `b` are recycled like in [common_ancestor()]. Branch lengths come
 #' from the `edge.length` of a `phylo` object or the `edge_length` argument
 #' of [tree_index()]; asking for them from a tree without them is an error.
-#' A distance by lengths is the difference of the two nodes' distances from
-#' the root, computed once per tree index at the first call, so it may
-#' differ from a sum along the path in the last bits. A missing length on an
-#' edge of the tree is an error at that first call.
+#' A distance by lengths is the sum of the lengths along the path, to within
+#' an ulp or two of the exact sum, however different the lengths; lengths
+#' above the pair (an infinite one included) play no part. The sums it adds
+#' up are computed once per tree index at the first call; a missing length
+#' on an edge of the tree is an error at that first call.
 #' Ids outside the tree are errors; see [is_ancestor()].
 #'
 #' @inheritParams common_ancestor

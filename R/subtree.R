@@ -74,6 +74,11 @@ id_bound <- function(tree, max_id, allow_negative, call = sys.call(-1)) {
   }
   max_id <- as_ids(max_id, "max_id", call)
   if (is.na(max_id)) abort("`max_id` must be a number, not NA", call)
+  # The non-descendant query counts a flag for each id of 0 to `max_id`:
+  # one more than R's integers can count when `max_id` is the largest.
+  if (!allow_negative && max_id == .Machine$integer.max) {
+    abort("`max_id` must be less than 2147483647: the ids from 0 to `max_id` are counted in R's integer range", call)
+  }
   if (!allow_negative && max_id < 0) {
     abort(sprintf("`max_id` must not be negative, as the ids from 1 to `max_id` are listed; it is %d", max_id), call)
   }

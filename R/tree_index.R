@@ -9,8 +9,19 @@
 #' the first column and the child's id in the second, as a matrix or a data
 #' frame (a tibble is one); further columns are ignored. Node ids are any
 #' 32-bit integers: 0, negative ids and `NA` are ordinary ids, and ids need
-#' not be contiguous. An edge list that leads from the root back into
-#' itself (a cycle) is an error.
+#' not be contiguous. A data frame with columns named `parent` and `child`
+#' (in any case) is read by those names, in either order.
+#'
+#' By default (`check = TRUE`) the edge rows must form one tree below the
+#' root; otherwise the call is an error of class `"dendrokit_error"` naming
+#' the first offending id and its rows, checked in this order: a root that is
+#' in no row (when there are rows), an id that is the child of more than one
+#' row (repeated rows included), a root that is the child of a row, and rows
+#' the root does not reach (a cycle among them is named as one). The build
+#' finds this out as it goes, so the check costs next to nothing. With
+#' `check = FALSE` any edge list is indexed as the native routines index it;
+#' there, an edge list that leads from the root back into itself (a cycle) is
+#' an error, and the lineage queries refuse ids with no single place in it.
 #'
 #' A `phylo` object (as made by the ape package, or any list of class
 #' `"phylo"` with an `edge` matrix and `tip.label`) is indexed by its `edge`
@@ -47,6 +58,8 @@
 #'   of a `phylo` object is its number of tips plus one.
 #' @param edge_length `NULL`, or the length of each edge: numbers, one per
 #'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`.
+#' @param check `TRUE` to refuse edge rows that form no tree below the root,
+#'   `FALSE` to index them as they are.
 #' @section Errors:
 #' The checks made in R (ids, the shape of `edge`, a root that cannot be
 #' inferred, a `phylo` object without an edge matrix or tips, edge lengths,
@@ -88,8 +101,9 @@
 #'
 #' # A data frame of (parent, child) columns, with edge lengths.
 #' tree_index(data.frame(parent = c(1, 1), child = c(2, 3)), edge_length = c(0.5, 2))
-tree_index <- function(edge, root, edge_length = NULL) {
+tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
   call <- sys.call()
+  if (!isTRUE(check) && !isFALSE(check)) abort("`check` must be TRUE or FALSE", call)
   tip_label <- NULL
   node_label <- NULL
   if (inherits(edge, "phylo")) {
@@ -111,7 +125,11 @@ tree_index <- function(edge, root, edge_length = NULL) {
   edge <- edge_matrix(edge, call)
   root <- if (missing(root)) infer_root(edge, call) else single_id(as_ids(root, "root", call), "root", call)
   edge_length <- edge_lengths(edge_length, nrow(edge), call)
-  handle <- .Call(`_dendrokit_rcpp_buildTree`, edge, root)
+  handle <- if (check) {
+    refusing_call(.Call(`_dendrokit_rcpp_buildCheckedTree`, edge, root), call)
+  } else {
+    .Call(`_dendrokit_rcpp_buildTree`, edge, root)
+  }
   new_tree_index(handle, edge, root, edge_length, tip_label, node_label)
 }
 

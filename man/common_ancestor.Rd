@@ -24,7 +24,8 @@ it.
 \description{
 For each pair of ids, the deepest node that is an ancestor of both (a
 node counts as its own ancestor). Without \code{b}, the deepest node that is
-an ancestor of all the ids of \code{a}, as \code{ape::getMRCA(phy, a)} gives it.
+an ancestor of all the ids of \code{a}, as \code{ape::getMRCA(phy, a)} gives it
+for sets of tips (see Sets for a node and its descendant).
 }
 \section{Sets}{
 
@@ -35,6 +36,12 @@ the pairwise form, the set form answers only for the nodes of the tree:
 an id outside it, or an empty set, is an error of class
 \code{"dendrokit_error"} (see \code{\link[=is_ancestor]{is_ancestor()}} for the cases), and nothing is
 added to the index.
+
+A set that holds a node and one of its descendants gives that node (the
+deepest node above both is the node itself), as
+\code{castor::get_mrca_of_set()} does. \code{ape::getMRCA()} can differ there: on
+\verb{((A,B)AB,C)root;}, \code{ape::getMRCA(phy, c(5, 1))} gives the root, 4, where
+the common ancestor of node 5 and its tip 1 is 5.
 }
 
 \section{Pairs}{

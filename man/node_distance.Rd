@@ -27,10 +27,11 @@ with \code{lengths = TRUE} the sum of the branch lengths on it.
 \code{a} and \code{b} are recycled like in \code{\link[=common_ancestor]{common_ancestor()}}. Branch lengths come
 from the \code{edge.length} of a \code{phylo} object or the \code{edge_length} argument
 of \code{\link[=tree_index]{tree_index()}}; asking for them from a tree without them is an error.
-A distance by lengths is the difference of the two nodes' distances from
-the root, computed once per tree index at the first call, so it may
-differ from a sum along the path in the last bits. A missing length on an
-edge of the tree is an error at that first call.
+A distance by lengths is the sum of the lengths along the path, to within
+an ulp or two of the exact sum, however different the lengths; lengths
+above the pair (an infinite one included) play no part. The sums it adds
+up are computed once per tree index at the first call; a missing length
+on an edge of the tree is an error at that first call.
 Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 }
 \examples{

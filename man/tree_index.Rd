@@ -4,7 +4,7 @@
 \alias{tree_index}
 \title{Build a tree index}
 \usage{
-tree_index(edge, root, edge_length = NULL)
+tree_index(edge, root, edge_length = NULL, check = TRUE)
 }
 \arguments{
 \item{edge}{A matrix or data frame with at least two columns (parent,
@@ -17,6 +17,9 @@ of a \code{phylo} object is its number of tips plus one.}
 
 \item{edge_length}{\code{NULL}, or the length of each edge: numbers, one per
 row of \code{edge}. For a \code{phylo} object, \code{NULL} takes its \code{edge.length}.}
+
+\item{check}{\code{TRUE} to refuse edge rows that form no tree below the root,
+\code{FALSE} to index them as they are.}
 }
 \value{
 A tree index: an object of class \code{"dendrokit_tree"}, which prints
@@ -35,8 +38,19 @@ The tree is given as an edge list: one row per edge, the parent's id in
 the first column and the child's id in the second, as a matrix or a data
 frame (a tibble is one); further columns are ignored. Node ids are any
 32-bit integers: 0, negative ids and \code{NA} are ordinary ids, and ids need
-not be contiguous. An edge list that leads from the root back into
-itself (a cycle) is an error.
+not be contiguous. A data frame with columns named \code{parent} and \code{child}
+(in any case) is read by those names, in either order.
+
+By default (\code{check = TRUE}) the edge rows must form one tree below the
+root; otherwise the call is an error of class \code{"dendrokit_error"} naming
+the first offending id and its rows, checked in this order: a root that is
+in no row (when there are rows), an id that is the child of more than one
+row (repeated rows included), a root that is the child of a row, and rows
+the root does not reach (a cycle among them is named as one). The build
+finds this out as it goes, so the check costs next to nothing. With
+\code{check = FALSE} any edge list is indexed as the native routines index it;
+there, an edge list that leads from the root back into itself (a cycle) is
+an error, and the lineage queries refuse ids with no single place in it.
 
 A \code{phylo} object (as made by the ape package, or any list of class
 \code{"phylo"} with an \code{edge} matrix and \code{tip.label}) is indexed by its \code{edge}

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace dendrokit {
@@ -48,18 +49,73 @@ private:
 };
 
 // The climbs read only covered slots, whose entries all exist, and insert
-// nothing.
+// nothing. They tell an observer each step they take: `climbed(slot,
+// jumped)` as they leave `slot`, by its jump link or by a parent step, so
+// that a caller can add up what lies on the way (the distances by length
+// do). `Index` is TreeIndex, a parameter only so that this header, which
+// tree_index.h includes, need not include it.
+
+// A climb that nobody watches.
+struct UnobservedClimb {
+  void operator()(std::uint32_t, bool) const {}
+};
 
 // The ancestor of a covered slot at `depth`, `slot_depth` being the slot's
-// own (the slot itself when they are equal), in O(log depth) steps.
-std::uint32_t ancestor_at_depth(const TreeIndex& index, std::uint32_t slot, int slot_depth, int depth);
+// own (the slot itself when they are equal), in O(log depth) steps. A link
+// is taken whenever it does not go above `depth`, a parent step otherwise.
+template <typename Index, typename Climbed = UnobservedClimb>
+std::uint32_t ancestor_at_depth(const Index& index, std::uint32_t slot, int slot_depth, int depth,
+                                Climbed&& climbed = Climbed()) {
+  while (slot_depth > depth) {
+    const int jump_depth = index.jumps.target_depth(slot_depth);
+    if (jump_depth >= depth) {
+      climbed(slot, true);
+      slot = index.jumps.target(slot);
+      slot_depth = jump_depth;
+    } else {
+      climbed(slot, false);
+      slot = index.parent_slot(slot);
+      --slot_depth;
+    }
+  }
+  return slot;
+}
+
+// The common ancestor of two covered slots, in O(log depth) steps. The
+// deeper slot climbs to the other's depth; then both climb in step, taking
+// their links whenever these end at different slots, which means the common
+// ancestor is still above them (links from equal depths end at equal
+// depths).
+template <typename Index, typename Climbed = UnobservedClimb>
+std::uint32_t common_ancestor_slot(const Index& index, std::uint32_t slot1, std::uint32_t slot2,
+                                   Climbed&& climbed = Climbed()) {
+  int depth1 = index.depth_at(slot1);
+  int depth2 = index.depth_at(slot2);
+  if (depth1 < depth2) {
+    std::swap(slot1, slot2);
+    std::swap(depth1, depth2);
+  }
+  slot1 = ancestor_at_depth(index, slot1, depth1, depth2, climbed);
+  while (slot1 != slot2) {
+    const std::uint32_t jump1 = index.jumps.target(slot1);
+    const std::uint32_t jump2 = index.jumps.target(slot2);
+    const bool jumped = jump1 != jump2;
+    climbed(slot1, jumped);
+    climbed(slot2, jumped);
+    if (jumped) {
+      slot1 = jump1;
+      slot2 = jump2;
+    } else {
+      slot1 = index.parent_slot(slot1);
+      slot2 = index.parent_slot(slot2);
+    }
+  }
+  return slot1;
+}
 
 // The root's slot: the only covered slot that links to itself; none if the
 // build covered nothing.
 std::uint32_t covered_root(const TreeIndex& index);
-
-// The common ancestor of two covered slots, in O(log depth) steps.
-std::uint32_t common_ancestor_slot(const TreeIndex& index, std::uint32_t slot1, std::uint32_t slot2);
 
 }  // namespace dendrokit
 

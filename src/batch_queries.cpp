@@ -1,6 +1,7 @@
 #include "batch_queries.h"
 
 #include "interrupts.h"
+#include "r_vectors.h"
 #include "ranked_tree.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
@@ -67,6 +68,7 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
       const std::uint32_t slot2 = index->slots.find(id2);
       if (ranked->covers(slot1) && ranked->covers(slot2)) {
         out[i] = ranked->id_at(ranked->common_ancestor(ranked->rank(slot1), ranked->rank(slot2)));
+        work.step();
         return;
       }
     }
@@ -78,7 +80,7 @@ SEXP rcpp_getMRCAOfPairs(SEXP tree, const IdVector& node1, const IdVector& node2
 
 SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& to) {
   const R_xlen_t count = pair_count(from.size(), to.size());
-  Rcpp::List result(count);
+  Rcpp::List result = new_list(count);
   if (count == 0) return result;
   const TreeHandle handle(tree);
   TreeIndex& index = open_index(handle);
@@ -96,7 +98,7 @@ SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& t
         const std::uint32_t to_rank = ranked->rank(to_slot);
         const std::uint32_t meeting = ranked->common_ancestor(from_rank, to_rank);
         const std::size_t size = ranked->path_size(from_rank, to_rank, meeting);
-        SEXP path = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(size));
+        SEXP path = allocate_vector(INTSXP, static_cast<R_xlen_t>(size));
         SET_VECTOR_ELT(result, i, path);
         ranked->write_path(from_rank, to_rank, meeting, INTEGER(path));
         work.add(size);
@@ -110,7 +112,7 @@ SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& t
 }
 
 SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
-  Rcpp::List result(nodes.size());
+  Rcpp::List result = new_list(nodes.size());
   if (nodes.size() == 0) return result;
   const TreeHandle handle(tree);
   const TreeIndex& index = open_index(handle);

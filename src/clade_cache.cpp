@@ -50,28 +50,37 @@ const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work) {
   return cache;
 }
 
-const CladeCache& clade_root_distances(TreeIndex& index, const int* child_ids, const double* lengths,
-                                       std::size_t rows, InterruptCountdown& work) {
+const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
+                                     std::size_t rows, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
-  if (!cache.root_distances.empty()) return cache;
+  if (!cache.jump_lengths.empty()) return cache;
   const std::vector<std::uint32_t> order = covered_top_down(index, work);
-  // Each covered slot first takes the length of the edge above it (the last
-  // row naming it, whose parent is its parent entry), then, parents before
-  // children, adds its parent's distance.
-  std::vector<double> distances(index.slots.size(), 0.0);
+  // Each covered slot takes the length of the edge above it (the last row
+  // naming it, whose parent is its parent entry); then, parents before
+  // children, the sum up to its link's target.
+  std::vector<double> above(index.slots.size(), 0.0);
   const std::uint32_t root = order.empty() ? none : order.front();
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(child_ids[row]);
     if (!index.jumps.covers(slot) || slot == root) continue;
     if (std::isnan(lengths[row])) stop_missing_edge_length(static_cast<double>(row) + 1, child_ids[row]);
-    distances[slot] = lengths[row];
+    above[slot] = lengths[row];
     work.step();
   }
+  std::vector<LengthSum> jumps(index.slots.size());
   for (const std::uint32_t slot : order) {
-    if (slot != root) distances[slot] += distances[index.parent_slot(slot)];
+    if (slot == root) continue;
+    const std::uint32_t parent = index.parent_slot(slot);
+    LengthSum& sum = jumps[slot];
+    sum.add(above[slot]);
+    if (index.jumps.target(slot) != parent) {
+      sum.add(jumps[parent]);
+      sum.add(jumps[index.jumps.target(parent)]);
+    }
     work.step();
   }
-  cache.root_distances = std::move(distances);
+  cache.parent_lengths = std::move(above);
+  cache.jump_lengths = std::move(jumps);
   return cache;
 }
 

@@ -7,12 +7,13 @@
 // into an R error; none returns.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace dendrokit {
 
-// The lineage queries' refusals of an id or a node set, one kind per error
-// function below (in the same order). The kind is what R's side branches
-// on; the message is for people.
+// The refusals of an id, a node set or edge rows that form no tree, one kind
+// per error function below (in the same order). The kind is what R's side
+// branches on; the message is for people.
 enum class RefusalKind {
   node_outside_tree,
   node_added_outside_tree,
@@ -20,7 +21,12 @@ enum class RefusalKind {
   node_in_non_tree,
   clade_not_a_tree,
   empty_node_set,
-  missing_edge_length
+  missing_edge_length,
+  root_in_no_row,
+  child_of_several_rows,
+  root_is_child,
+  rows_form_cycle,
+  rows_unreached
 };
 
 class QueryError : public std::runtime_error {
@@ -63,13 +69,28 @@ const char* refusal_kind_name(RefusalKind kind);
 [[noreturn]] void stop_empty_node_set(double position);
 [[noreturn]] void stop_missing_edge_length(double row, int child);
 
+// Edge rows that form no tree below the root (QueryError), the first
+// offending id and its rows (counted from 1) in each message.
+[[noreturn]] void stop_root_in_no_row(int root);
+[[noreturn]] void stop_child_of_several_rows(int id, const std::vector<double>& rows);
+[[noreturn]] void stop_root_is_child(int root, const std::vector<double>& rows);
+[[noreturn]] void stop_rows_form_cycle(int id, const std::vector<double>& rows);
+[[noreturn]] void stop_rows_unreached(int id, int root, const std::vector<double>& rows);
+
 // Edge lengths that do not match the edge rows: a fault of the caller, not
 // of the ids.
 [[noreturn]] void stop_edge_length_count(double lengths, double rows);
 [[noreturn]] void stop_edge_columns(int columns);
 
-// Node sets that are not a list, as Rcpp::not_compatible.
+// Arguments of the wrong type, as Rcpp::not_compatible: node sets that are
+// not a list, labels and texts that are not character vectors, ids that are
+// not doubles where doubles are checked.
 [[noreturn]] void stop_not_a_list(const char* type);
+[[noreturn]] void stop_not_text(const char* type);
+[[noreturn]] void stop_not_double(const char* type);
+
+// Label tables that cannot be opened: another external pointer.
+[[noreturn]] void stop_not_a_label_table();
 
 }  // namespace dendrokit
 

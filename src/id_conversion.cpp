@@ -1,5 +1,6 @@
 #include "id_conversion.h"
 
+#include "errors.h"
 #include "interrupts.h"
 
 #include <cctype>
@@ -18,6 +19,7 @@ bool parse_whole_id(const char* text, int& id) {
 }
 
 SEXP rcpp_checkWholeNumberIds(SEXP values) {
+  if (TYPEOF(values) != REALSXP) stop_not_double(Rf_type2char(TYPEOF(values)));
   const R_xlen_t length = XLENGTH(values);
   const double* numbers = REAL(values);
   Rcpp::IntegerVector ids(Rcpp::no_init(length));

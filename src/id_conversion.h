@@ -20,9 +20,10 @@ inline bool is_whole_id(double value) {
 // as.integer()), if it spells a whole one in range.
 bool parse_whole_id(const char* text, int& id);
 
-// The ids of a double vector or matrix (dim kept, NA read as the NA id), or,
-// at the first value that is no whole number in range (NaN included), that
-// value's position counted from 1, as a double of length 1.
+// The ids of a double vector or matrix (dim kept, NA read as the NA id; any
+// other type is refused), or, at the first value that is no whole number in
+// range (NaN included), that value's position counted from 1, as a double of
+// length 1.
 SEXP rcpp_checkWholeNumberIds(SEXP values);
 
 }  // namespace dendrokit

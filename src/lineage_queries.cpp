@@ -4,10 +4,12 @@
 #include "errors.h"
 #include "interrupts.h"
 #include "reachable_walk.h"
+#include "r_vectors.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
 #include "walk_buffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -69,8 +71,12 @@ int repeated_child_below(const TreeIndex& index, std::uint32_t slot) {
                          (index.has_children(slot) ||
                           index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
   if (!has_entry) stop_node_outside_tree(id);
-  if (index.depth.find(slot) == nullptr) stop_node_unreached(id);
-  if (!reached_from_root(index, slot)) stop_node_added_outside_tree(id);
+  // Entries of an id that no edge row names can only come from the
+  // common-ancestor query; an id of the rows keeps its reason whatever that
+  // query inserted for it.
+  const bool in_rows = index.has_children(slot) || child_row_counts(index)[slot] > 0;
+  if (!in_rows) stop_node_added_outside_tree(id);
+  if (!reached_from_root(index, slot)) stop_node_unreached(id);
   stop_node_in_non_tree(id, repeated_child_above(index, slot));
 }
 
@@ -102,10 +108,10 @@ void for_each_path(const TreeIndex& index, const Rcpp::IntegerVector& a, const R
   });
 }
 
-// The cached root distances, computed from the edge rows and their lengths
-// if the cache has none yet.
-const double* root_distances(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
-  if (index.clade_cache.root_distances.empty()) {
+// The cached edge lengths and their sums, computed from the edge rows and
+// their lengths if the cache has none yet.
+const CladeCache& path_lengths(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+  if (index.clade_cache.jump_lengths.empty()) {
     const Rcpp::IntegerMatrix edge_rows(edge);
     const Rcpp::NumericVector lengths(edgeLength);
     const std::size_t rows = edge_rows.nrow();
@@ -113,9 +119,9 @@ const double* root_distances(TreeIndex& index, SEXP edge, SEXP edgeLength, Inter
     if (static_cast<std::size_t>(lengths.size()) != rows) {
       stop_edge_length_count(static_cast<double>(lengths.size()), static_cast<double>(rows));
     }
-    clade_root_distances(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+    clade_path_lengths(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
   }
-  return index.clade_cache.root_distances.data();
+  return index.clade_cache;
 }
 
 }  // namespace
@@ -143,6 +149,7 @@ Rcpp::IntegerVector rcpp_getMRCAOfSets(SEXP tree, SEXP sets) {
       work.step();
     }
     result[set] = index.slots.id_of(ancestor);
+    work.step();
   }
   return result;
 }
@@ -172,17 +179,18 @@ Rcpp::List rcpp_getAncestors(SEXP tree, Rcpp::IntegerVector nodes) {
   const TreeHandle handle(tree);
   const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
-  Rcpp::List result(nodes.size());
+  Rcpp::List result = new_list(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
     std::uint32_t slot = tree_slot(index, nodes[position]);
     const int depth = index.depth_at(slot);
-    Rcpp::IntegerVector line(Rcpp::no_init(depth));
+    Rcpp::IntegerVector line = new_id_vector(static_cast<std::size_t>(depth));
     for (int step = 0; step < depth; ++step) {
       slot = index.parent_slot(slot);
       line[step] = index.slots.id_of(slot);
       work.step();
     }
     result[position] = line;
+    work.step();
   }
   return result;
 }
@@ -197,6 +205,7 @@ Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, boo
   std::vector<std::uint32_t> slots(nodes.size());
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
     slots[position] = clade_slot(index, nodes[position]);
+    work.step();
   }
   Rcpp::IntegerVector result(Rcpp::no_init(nodes.size()));
   if (slots.empty()) return result;
@@ -206,15 +215,18 @@ Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, boo
     const std::uint32_t rank = order.rank(slots[position]);
     const std::uint32_t end = order.subtree_end(slots[position]);
     result[position] = static_cast<int>(tipsOnly ? tips_before[end] - tips_before[rank] : end - rank);
+    work.step();
   }
   return result;
 }
 
 // Edges on the path of each pair (depth of a plus depth of b less twice the
 // depth of their common ancestor); with `edgeLength` (not NULL), the sum of
-// the lengths on the path, from cached root distances. `edge` and
-// `edgeLength`, the edge matrix the index was built from and one length per
-// row, are read only to compute that cache, when there are pairs and the
+// the lengths on the path, added up from cached edge lengths and jump-link
+// sums as the climbs to the meeting node pass them (exact to an ulp or two;
+// lengths above the pair never enter it). `edge` and `edgeLength`, the edge
+// matrix the index was built from and one length per row, are read only to
+// compute that cache, when there are pairs and the
 // cache is empty, before the ids are checked: a length count other than the
 // row count is an error, a missing length on an edge of the tree a refusal
 // naming its child.
@@ -237,13 +249,25 @@ SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector
 
   Rcpp::NumericVector result(Rcpp::no_init(count));
   if (count == 0) return result;
-  const double* distances = root_distances(index, edge, edgeLength, work);
+  const CladeCache& cache = path_lengths(index, edge, edgeLength, work);
+  const double* parent_lengths = cache.parent_lengths.data();
+  const LengthSum* jump_lengths = cache.jump_lengths.data();
   double* sums = result.begin();
-  // Differences to the meeting node first, so that a node and its ancestor
-  // give exactly the lengths between them.
-  for_each_path(index, a, b, work,
-                [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
-    sums[pair] = (distances[slot1] - distances[meeting]) + (distances[slot2] - distances[meeting]);
+  // The lengths of the path itself, added up as the climbs to the meeting
+  // node pass them: nothing above the pair enters the sum.
+  for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
+    const std::uint32_t slot1 = tree_slot(index, a[first]);
+    const std::uint32_t slot2 = tree_slot(index, b[second]);
+    LengthSum sum;
+    common_ancestor_slot(index, slot1, slot2, [&](std::uint32_t slot, bool jumped) {
+      if (jumped) {
+        sum.add(jump_lengths[slot]);
+      } else {
+        sum.add(parent_lengths[slot]);
+      }
+    });
+    sums[pair] = sum.value();
+    work.step();
   });
   return result;
 }
@@ -255,13 +279,15 @@ Rcpp::List rcpp_getChildren(SEXP tree, Rcpp::IntegerVector nodes) {
   const TreeHandle handle(tree);
   const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
-  Rcpp::List result(nodes.size());
+  Rcpp::List result = new_list(nodes.size());
   WalkBuffer<int> children;
   for (R_xlen_t position = 0; position < nodes.size(); ++position) {
     children.clear();
     index.for_each_child(tree_slot(index, nodes[position]),
                          [&](std::uint32_t child) { children.push_back(index.slots.id_of(child)); });
-    result[position] = Rcpp::IntegerVector(children.begin(), children.end());
+    Rcpp::IntegerVector ids = new_id_vector(children.size());
+    std::copy(children.begin(), children.end(), ids.begin());
+    result[position] = ids;
     work.add(children.size() + 1);
   }
   return result;

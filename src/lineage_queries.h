@@ -9,10 +9,12 @@
 //   that is the root and every id it reaches, in an index where no id is the
 //   child of more than one edge row. Any other id is refused with a
 //   QueryError that names it and says why, checked in this order: an id
-//   with no entry in the index; an index that is not a tree (the message
-//   names an id with two parent rows); an id that only the common-ancestor
-//   query added; an id the root does not reach. So no answer ever depends on
-//   what earlier common-ancestor queries inserted.
+//   with no entry in the index; an id that no edge row names (only the
+//   common-ancestor query added it); an id the root does not reach; an id
+//   with an id on its way up (itself included) that is the child of more
+//   than one edge row, named in the message, whether or not the root
+//   reaches the other rows. So no answer ever depends on what earlier
+//   common-ancestor queries inserted, nor on the order of the rows.
 //   Reads: the slots, `depth`, `parent`, the jump links and the child lists,
 //   with find only; nothing is inserted into them. Clade sizes and distances
 //   by length also read the clade cache (clade_cache.h), which they compute

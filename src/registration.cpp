@@ -130,12 +130,12 @@ SEXP refusal_condition(const QueryError& error) {
   __builtin_unreachable();
 }
 
-// The frame of the lineage routines: no random-number scope, since none
-// draws random numbers, and their refusals of ids (QueryError) reach R with
-// their kind beside the message, for R's side to classify them by. The
-// refusal's condition is raised once the C++ frames have unwound.
+// The frame of the lineage routines and the checked build: no random-number
+// scope, since none draws random numbers, and their refusals (QueryError)
+// reach R with their kind beside the message, for R's side to classify them
+// by. The refusal's condition is raised once the C++ frames have unwound.
 template <typename Body>
-SEXP lineage_frame(Body body) {
+SEXP refusing_frame(Body body) {
   SEXP refusal = R_NilValue;
   {
     BEGIN_RCPP
@@ -153,7 +153,7 @@ SEXP lineage_frame(Body body) {
 // converted with Rcpp::as, the last first.
 template <typename Result, typename Argument>
 SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
-  return lineage_frame([&] {
+  return refusing_frame([&] {
     const Argument argument = Rcpp::as<Argument>(argumentSEXP);
     return Rcpp::wrap(query(treeSEXP, argument));
   });
@@ -161,7 +161,7 @@ SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP arg
 
 template <typename Result, typename First, typename Second>
 SEXP call_lineage_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
-  return lineage_frame([&] {
+  return refusing_frame([&] {
     const Second second = Rcpp::as<Second>(secondSEXP);
     const First first = Rcpp::as<First>(firstSEXP);
     return Rcpp::wrap(query(treeSEXP, first, second));
@@ -188,7 +188,7 @@ extern "C" SEXP _dendrokit_rcpp_getCladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEX
 // handle: it converts them only when it computes the root distances.
 extern "C" SEXP _dendrokit_rcpp_getNodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bSEXP, SEXP edgeSEXP,
                                                  SEXP edgeLengthSEXP) {
-  return lineage_frame([&] {
+  return refusing_frame([&] {
     const Rcpp::IntegerVector b = Rcpp::as<Rcpp::IntegerVector>(bSEXP);
     const Rcpp::IntegerVector a = Rcpp::as<Rcpp::IntegerVector>(aSEXP);
     return rcpp_getNodeDistances(treeSEXP, a, b, edgeSEXP, edgeLengthSEXP);
@@ -227,6 +227,16 @@ extern "C" SEXP _dendrokit_rcpp_matchTextIds(SEXP tableSEXP, SEXP textsSEXP) {
   return call_helper(rcpp_matchTextIds, tableSEXP, textsSEXP);
 }
 
+// The build as tree_index() asks for it, in the refusing frame: the root,
+// then the edge matrix, converted as the build routine converts them.
+extern "C" SEXP _dendrokit_rcpp_buildCheckedTree(SEXP edgeSEXP, SEXP rootSEXP) {
+  return refusing_frame([&] {
+    const int root = Rcpp::as<int>(rootSEXP);
+    Rcpp::IntegerMatrix edge(edgeSEXP);
+    return rcpp_buildCheckedTree(edge, root);
+  });
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -245,6 +255,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_getAncestors", (DL_FUNC)&_dendrokit_rcpp_getAncestors, 2},
     {"_dendrokit_rcpp_getCladeSizes", (DL_FUNC)&_dendrokit_rcpp_getCladeSizes, 3},
     {"_dendrokit_rcpp_getNodeDistances", (DL_FUNC)&_dendrokit_rcpp_getNodeDistances, 5},
+    {"_dendrokit_rcpp_buildCheckedTree", (DL_FUNC)&_dendrokit_rcpp_buildCheckedTree, 2},
     {"_dendrokit_rcpp_getChildren", (DL_FUNC)&_dendrokit_rcpp_getChildren, 2},
     {"_dendrokit_rcpp_getParents", (DL_FUNC)&_dendrokit_rcpp_getParents, 2},
     {NULL, NULL, 0}};

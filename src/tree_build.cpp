@@ -16,9 +16,10 @@ bool fits_dense_range(long long span, std::size_t rows) {
   return span <= 2 * static_cast<long long>(rows) + 64;
 }
 
-// Also tells whether every id is the child of one row at most.
+// Also marks, in `second_parents` (left empty when there is none), each slot
+// whose id is the child of more than one row.
 std::unique_ptr<TreeIndex> fill_columns_from_rows(const int* parents, const int* children, std::size_t rows, int root,
-                                               bool& one_row_per_child, InterruptCountdown& work) {
+                                                  std::vector<bool>& second_parents, InterruptCountdown& work) {
   std::unique_ptr<TreeIndex> index(new TreeIndex());
 
   long long span = 0;
@@ -60,9 +61,11 @@ std::unique_ptr<TreeIndex> fill_columns_from_rows(const int* parents, const int*
   };
   // Row passes are checked for interrupts between, not within, as each is
   // one sweep over memory that the edge matrix already fills.
-  one_row_per_child = true;
   for (std::size_t row = 0; row < rows; ++row) {
-    if (!index->parent.set_new(child_slot_of_row(row), parents[row])) one_row_per_child = false;
+    const std::uint32_t child = child_slot_of_row(row);
+    if (index->parent.set_new(child, parents[row])) continue;
+    if (second_parents.empty()) second_parents.resize(slots.size(), false);
+    second_parents[child] = true;
   }
   work.add(rows);
   index->children.fill(slots.size(), rows, parent_slot_of_row, child_slot_of_row);
@@ -220,7 +223,11 @@ void number_tree_breadth_first(TreeIndex& index, std::uint32_t root_slot, Interr
 // once below a slot reached once has a single path, so its first-arrival
 // depth stands, and so do the jump links of such slots; every other slot
 // loses its link and its place in the order.
-void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, InterruptCountdown& work) {
+// A slot with a second parent row counts as reached again even when the root
+// does not reach that row, so that whether an id is answered for never
+// depends on the order of the rows.
+void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, const std::vector<bool>& second_parents,
+                              InterruptCountdown& work) {
   TreeOrder& order = index.order;
   const std::size_t ranks = order.rank_count();
   std::vector<std::uint32_t> arrivals(index.slots.size(), 0);
@@ -229,6 +236,9 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, Interru
     for (const std::uint32_t* child = list.first; child != list.last; ++child) ++arrivals[*child];
     work.add(static_cast<std::size_t>(list.last - list.first) + 1);
   }
+  const auto reached_once = [&](std::uint32_t slot) {
+    return arrivals[slot] == 1 && (second_parents.empty() || !second_parents[slot]);
+  };
 
   // A child reached once comes after its parent in rank order.
   index.jumps.reset(index.slots.size());
@@ -239,7 +249,7 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, Interru
     const int id = index.slots.id_of(slot);
     const ChildList list = index.children.find(slot);
     for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-      if (arrivals[*child] == 1 && *index.parent.find(*child) == id) {
+      if (reached_once(*child) && *index.parent.find(*child) == id) {
         index.jumps.link_child(*child, slot, *index.depth.find(*child));
       }
     }
@@ -252,7 +262,7 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, Interru
     const std::uint32_t slot = order.slot_at(static_cast<std::uint32_t>(rank));
     const ChildList list = index.children.find(slot);
     for (const std::uint32_t* child = list.first; child != list.last; ++child) {
-      if (arrivals[*child] != 1 || walk_repeats[*child]) {
+      if (!reached_once(*child) || walk_repeats[*child]) {
         walk_repeats[slot] = true;
         order.leave_out(slot);
         break;
@@ -280,16 +290,20 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, Interru
 }  // namespace
 
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
-                                            InterruptCountdown& work) {
-  bool one_row_per_child = false;
-  std::unique_ptr<TreeIndex> index = fill_columns_from_rows(parents, children, rows, root, one_row_per_child, work);
+                                            InterruptCountdown& work, bool trees_only) {
+  std::vector<bool> second_parents;
+  std::unique_ptr<TreeIndex> index = fill_columns_from_rows(parents, children, rows, root, second_parents, work);
+  const bool one_row_per_child = second_parents.empty();
   const std::uint32_t root_slot = index->slots.find(root);
   bool reached_again = false;
   if (one_row_per_child && index->parent.find(root_slot) == nullptr) {
     number_tree_breadth_first(*index, root_slot, work);
+    index->is_tree = index->order.rank_count() == rows + 1;
+  } else if (trees_only) {
+    return index;
   } else {
     reached_again = number_depth_first(*index, root_slot, root, rows, work);
-    if (reached_again) settle_repeated_arrivals(*index, root_slot, work);
+    if (reached_again || !one_row_per_child) settle_repeated_arrivals(*index, root_slot, second_parents, work);
   }
   index->order.finish(index->slots.dense_size());
   // A walk that took every row once has put every child list in the order,

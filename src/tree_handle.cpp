@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "tree_build.h"
+#include "tree_check.h"
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
@@ -103,6 +104,15 @@ SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
   const EdgeColumns edges(edge);
   InterruptCountdown work;
   return make_handle(build_tree_index(edges.parents, edges.children, edges.rows, root, work));
+}
+
+SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root) {
+  const EdgeColumns edges(edge);
+  InterruptCountdown work;
+  std::unique_ptr<TreeIndex> index =
+      build_tree_index(edges.parents, edges.children, edges.rows, root, work, true);
+  check_proper_tree(*index, edges.parents, edges.children, edges.rows, root);
+  return make_handle(std::move(index));
 }
 
 }  // namespace dendrokit

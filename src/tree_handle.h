@@ -25,6 +25,10 @@ TreeIndex& open_index(const TreeHandle& handle);
 
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
 
+// The same build, refusing edge rows that form no tree below the root (see
+// tree_check.h) before any handle is made.
+SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root);
+
 }  // namespace dendrokit
 
 #endif

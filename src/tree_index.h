@@ -61,6 +61,12 @@ struct TreeIndex {
   std::shared_ptr<const RankedTree> ranked_tree;
   // Filled by the queries that need subtree totals, on first use.
   CladeCache clade_cache;
+  // Whether the edge rows form one tree below the root: the root is the
+  // child of no row, every other id of the rows the child of exactly one,
+  // and the root reaches every row. The breadth-first build tells this at
+  // no cost: it runs exactly when no id has two parent rows and the root
+  // none, and then reaches every row unless some lie outside the tree.
+  bool is_tree = false;
 
   const int* find_parent(int id) const { return parent.find(slots.find(id)); }
   const int* find_depth(int id) const { return depth.find(slots.find(id)); }

@@ -1,5 +1,6 @@
 #include "tree_labels.h"
 
+#include "errors.h"
 #include "id_conversion.h"
 #include "interrupts.h"
 
@@ -10,11 +11,28 @@
 
 namespace dendrokit {
 
-constexpr int LabelTable::ambiguous;
+constexpr int LabelTable::Entry::ambiguous;
 
 namespace {
 
 typedef Rcpp::XPtr<LabelTable> LabelTableHandle;
+
+// The tag that marks an external pointer as a label table: every other
+// external pointer, a tree handle included, would otherwise be read as one.
+SEXP label_table_tag() {
+  static SEXP tag = Rf_install("dendrokit_label_table");
+  return tag;
+}
+
+const LabelTable* open_label_table(SEXP table) {
+  if (TYPEOF(table) != EXTPTRSXP || R_ExternalPtrTag(table) != label_table_tag()) stop_not_a_label_table();
+  return LabelTableHandle(table).checked_get();
+}
+
+// Labels as the table reads them: a character vector, or NULL for none.
+void check_labels(SEXP labels) {
+  if (!Rf_isNull(labels) && TYPEOF(labels) != STRSXP) stop_not_text(Rf_type2char(TYPEOF(labels)));
+}
 
 bool names_something(SEXP label) { return label != NA_STRING && label != R_BlankString && LENGTH(label) > 0; }
 
@@ -46,30 +64,24 @@ R_xlen_t length_of(SEXP labels) { return Rf_isNull(labels) ? 0 : XLENGTH(labels)
 
 }  // namespace
 
-int LabelTable::merged(int held, int added) const {
-  if (held == ambiguous || added == ambiguous) return ambiguous;
-  const bool held_tip = held <= tip_count;
-  const bool added_tip = added <= tip_count;
-  if (held_tip == added_tip) return ambiguous;
-  return held_tip ? held : added;
-}
-
 LabelTable::LabelTable(SEXP tip_labels, SEXP node_labels) {
   const R_xlen_t tips = length_of(tip_labels);
   const R_xlen_t nodes = length_of(node_labels);
-  tip_count = static_cast<int>(tips);
   by_address.reserve(static_cast<std::size_t>(tips + nodes));
   InterruptCountdown work;
   bool any_utf8_text = false;
-  const auto add = [&](SEXP label, int id) {
+  const auto add = [&](SEXP label, int id, bool tip) {
     if (!names_something(label)) return;
-    const auto entry = by_address.try_emplace(label, id);
-    if (!entry.second) entry.first->second = merged(entry.first->second, id);
+    Entry added;
+    (tip ? added.tip : added.node) = id;
+    by_address[label].merge(added);
     any_utf8_text = any_utf8_text || has_utf8_text(label);
     work.step();
   };
-  for (R_xlen_t tip = 0; tip < tips; ++tip) add(STRING_ELT(tip_labels, tip), static_cast<int>(tip + 1));
-  for (R_xlen_t node = 0; node < nodes; ++node) add(STRING_ELT(node_labels, node), static_cast<int>(tips + node + 1));
+  for (R_xlen_t tip = 0; tip < tips; ++tip) add(STRING_ELT(tip_labels, tip), static_cast<int>(tip + 1), true);
+  for (R_xlen_t node = 0; node < nodes; ++node) {
+    add(STRING_ELT(node_labels, node), static_cast<int>(tips + node + 1), false);
+  }
   if (any_utf8_text) resolve_by_utf8_text(tip_labels, node_labels);
 }
 
@@ -84,39 +96,40 @@ void LabelTable::resolve_by_utf8_text(SEXP tip_labels, SEXP node_labels) {
       if (names_something(label) && has_utf8_text(label)) texts.emplace_back(label, utf8_text(label));
     }
   }
-  for (const auto& text : texts) {
-    const int id = by_address.find(text.first)->second;
-    const auto entry = by_utf8_text.try_emplace(text.second, id);
-    // A string met twice brings the entry it already has.
-    if (!entry.second && entry.first->second != id) entry.first->second = merged(entry.first->second, id);
-  }
+  // A string met twice brings the entry it already has, which merges into
+  // itself unchanged.
+  for (const auto& text : texts) by_utf8_text[text.second].merge(by_address.find(text.first)->second);
   for (const auto& text : texts) by_address[text.first] = by_utf8_text.find(text.second)->second;
 }
 
 LabelTable::Match LabelTable::find(SEXP label, int& id) const {
   const auto entry = by_address.find(label);
-  int found = 0;
+  Entry names;
   if (entry != by_address.end()) {
-    found = entry->second;
+    names = entry->second;
   } else if (!by_utf8_text.empty() && has_utf8_text(label)) {
     const auto text_entry = by_utf8_text.find(utf8_text(label));
     if (text_entry == by_utf8_text.end()) return Match::unknown;
-    found = text_entry->second;
+    names = text_entry->second;
   } else {
     return Match::unknown;
   }
-  if (found == ambiguous) return Match::ambiguous;
+  const int found = names.tip != 0 ? names.tip : names.node;
+  if (found == Entry::ambiguous) return Match::ambiguous;
   id = found;
   return Match::found;
 }
 
 SEXP rcpp_buildLabelTable(SEXP tip_labels, SEXP node_labels) {
+  check_labels(node_labels);
+  check_labels(tip_labels);
   Rcpp::List labels = Rcpp::List::create(tip_labels, node_labels);
-  return LabelTableHandle(new LabelTable(tip_labels, node_labels), true, R_NilValue, labels);
+  return LabelTableHandle(new LabelTable(tip_labels, node_labels), true, label_table_tag(), labels);
 }
 
 SEXP rcpp_matchTextIds(SEXP table, SEXP texts) {
-  const LabelTable* labels = Rf_isNull(table) ? nullptr : LabelTableHandle(table).checked_get();
+  if (TYPEOF(texts) != STRSXP) stop_not_text(Rf_type2char(TYPEOF(texts)));
+  const LabelTable* labels = Rf_isNull(table) ? nullptr : open_label_table(table);
   const R_xlen_t length = XLENGTH(texts);
   Rcpp::IntegerVector ids(Rcpp::no_init(length));
   int* out = ids.begin();

@@ -1,6 +1,7 @@
 #include "tree_queries.h"
 
 #include "errors.h"
+#include "r_vectors.h"
 #include "subtree_walk.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ void find_node_path(const TreeIndex& index, int from, int to, NodePath& path, In
 Rcpp::IntegerVector node_path_vector(const TreeIndex& index, int from, int to, NodePath& scratch,
                                      InterruptCountdown& work) {
   find_node_path(index, from, to, scratch, work);
-  Rcpp::IntegerVector result(Rcpp::no_init(scratch.size()));
+  Rcpp::IntegerVector result = new_id_vector(scratch.size());
   scratch.write(result.begin());
   return result;
 }
@@ -125,14 +126,6 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
 }
 
 namespace {
-
-// A new R integer vector of `length` elements, not yet written. R's
-// allocation error goes through unwindProtect, so that it unwinds the C++
-// frames of the query.
-Rcpp::IntegerVector new_id_vector(std::size_t length) {
-  return Rcpp::IntegerVector(
-      Rcpp::unwindProtect([&]() -> SEXP { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(length)); }));
-}
 
 // The ids of ranks [first, last) not above `maxId`, in rank order: counted,
 // then copied straight into the vector.

@@ -143,3 +143,184 @@ expect_dendrokit_errors <- function(cases, env = parent.frame()) {
     expect_identical(conditionCall(error), case$call)
   }
 }
+
+# Direct calls of the routines that serve the package's R functions.
+call_check_whole_number_ids <- function(values) {
+  .Call(dendrokit:::`_dendrokit_rcpp_checkWholeNumberIds`, values)
+}
+call_summarize_index <- function(tree) {
+  .Call(dendrokit:::`_dendrokit_rcpp_summarizeIndex`, tree)
+}
+call_build_label_table <- function(tip_labels, node_labels) {
+  .Call(dendrokit:::`_dendrokit_rcpp_buildLabelTable`, tip_labels, node_labels)
+}
+call_match_text_ids <- function(table, texts) {
+  .Call(dendrokit:::`_dendrokit_rcpp_matchTextIds`, table, texts)
+}
+
+# The table of routines: one row per registered routine, named by its
+# registered name. The fuzz test calls every routine that the library
+# registers through its row, and the registration test checks the rows
+# against the registered table, so a routine without a row fails both.
+# A row holds:
+# - draw(pool): one random call's arguments, as list(args, tree_kind), where
+#   `pool` holds the live handles and label tables the fuzz has built and
+#   tree_kind says what was passed as the tree ("live", "cleared",
+#   "foreign", "other", or NA for routines that take none);
+# - answers: the types a value may have;
+# - check(args, answer): what is wrong with a value, or "" (optional);
+# - pool: the part of the pool a value joins ("handles" or "label_tables"),
+#   for routines that make one;
+# - warning_unwinds(args): whether the call's own warning may be turned into
+#   its outcome (optional).
+routine_row <- function(draw, answers, check = function(args, answer) "", pool = NULL,
+                        warning_unwinds = function(args) FALSE) {
+  list(draw = draw, answers = answers, check = check, pool = pool, warning_unwinds = warning_unwinds)
+}
+
+# Arguments after a tree drawn from the pool: `rest(ids, tree)` gives them
+# from the ids and edge matrix the tree was built from.
+tree_call <- function(rest) {
+  function(pool) {
+    tree <- draw_tree(pool)
+    list(args = c(list(tree$handle), rest(tree$ids, tree)), tree_kind = tree$kind)
+  }
+}
+no_tree_call <- function(args) list(args = args, tree_kind = NA_character_)
+
+# Checks shared by rows.
+as_id <- function(value) suppressWarnings(as.integer(value))
+one_per_pair <- function(args, answer) {
+  shorter <- min(length(args[[2]]), length(args[[3]]))
+  pairs <- if (shorter == 0) 0L else max(length(args[[2]]), length(args[[3]]))
+  if (length(answer) != pairs) "not one answer per recycled pair" else ""
+}
+one_per_node <- function(args, answer) if (length(answer) != length(args[[2]])) "not one answer per node" else ""
+
+# Builds: mostly random edge matrices with a root among their ids.
+draw_build <- function(pool) {
+  if (runif(1) < 0.8) {
+    edge <- random_edge_matrix()
+    no_tree_call(list(edge, if (length(edge) > 0 && runif(1) < 0.5) edge[[1]] else draw_id(as.vector(edge))))
+  } else {
+    no_tree_call(list(draw(hostile_values), draw_id()))
+  }
+}
+# The build's own warning (missing matrix columns) unwinding through it;
+# integer arguments raise no coercion warning before it.
+build_warning_unwinds <- function(args) is.integer(args[[1]]) && is.integer(args[[2]]) && runif(1) < 0.3
+
+routine_table <- list(
+  `_dendrokit_rcpp_buildTree` = routine_row(
+    draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
+  ),
+  `_dendrokit_rcpp_buildCheckedTree` = routine_row(
+    draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
+  ),
+  `_dendrokit_rcpp_getDescendantsFast` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_id(ids), draw_id(ids))),
+    answers = "integer"
+  ),
+  `_dendrokit_rcpp_getNonDescendantsFast` = routine_row(
+    draw = tree_call(function(ids, tree) {
+      list(draw_id(ids), if (runif(1) < 0.8) sample(small_ids, 1) else draw(cheap_bounds))
+    }),
+    answers = "integer",
+    check = function(args, answer) {
+      # The two subtree queries run one walk: with the same arguments, the
+      # ids 1..maxId fall exactly into one answer or the other.
+      walked <- suppressWarnings(call_descendants(args[[1]], args[[2]], args[[3]]))
+      if (!identical(answer, setdiff(seq_len(as_id(args[[3]])), walked))) {
+        "descendants and non-descendants do not split 1..maxId"
+      } else {
+        ""
+      }
+    }
+  ),
+  `_dendrokit_rcpp_nodepathFast` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_id(ids), draw_id(ids))),
+    answers = "integer",
+    check = function(args, answer) {
+      ends <- c(as_id(args[[2]]), as_id(args[[3]]))
+      if (!identical(answer[c(1L, length(answer))], ends)) "path does not join 'from' to 'to'" else ""
+    }
+  ),
+  `_dendrokit_rcpp_getMRCA` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_id(ids), draw_id(ids))),
+    answers = "integer",
+    check = function(args, answer) if (length(answer) != 1L) "common ancestor of length other than 1" else ""
+  ),
+  `_dendrokit_rcpp_getMRCAOfPairs` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids), draw_ids(ids))),
+    answers = "integer", check = one_per_pair
+  ),
+  `_dendrokit_rcpp_getNodePathsOfPairs` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids), draw_ids(ids))),
+    answers = "list", check = one_per_pair
+  ),
+  `_dendrokit_rcpp_getDescendantsOfNodes` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids), draw_id(ids))),
+    answers = "list", check = one_per_node
+  ),
+  `_dendrokit_rcpp_checkWholeNumberIds` = routine_row(
+    draw = function(pool) {
+      no_tree_call(list(if (runif(1) < 0.6) sample(c(1, -2, 2.5, NA, NaN, Inf, 2^31, 7), sample(0:4, 1), TRUE)
+                        else draw(hostile_values)))
+    },
+    answers = c("integer", "double")
+  ),
+  `_dendrokit_rcpp_summarizeIndex` = routine_row(
+    draw = tree_call(function(ids, tree) list()),
+    answers = "double",
+    check = function(args, answer) if (length(answer) != 3L) "not a count and an id range" else ""
+  ),
+  `_dendrokit_rcpp_buildLabelTable` = routine_row(
+    draw = function(pool) no_tree_call(list(draw_labels(), draw_labels())),
+    answers = "externalptr", pool = "label_tables"
+  ),
+  `_dendrokit_rcpp_matchTextIds` = routine_row(
+    draw = function(pool) no_tree_call(list(draw_label_table(pool), draw_labels())),
+    answers = c("integer", "list")
+  ),
+  `_dendrokit_rcpp_getMRCAOfSets` = routine_row(
+    draw = tree_call(function(ids, tree) {
+      list(if (runif(1) < 0.85) lapply(seq_len(sample(0:3, 1)), function(i) draw_ids(ids)) else draw(hostile_values))
+    }),
+    answers = "integer",
+    check = function(args, answer) if (length(answer) != length(args[[2]])) "not one answer per set" else ""
+  ),
+  `_dendrokit_rcpp_getAncestryOfPairs` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids), draw_ids(ids))),
+    answers = "logical", check = one_per_pair
+  ),
+  `_dendrokit_rcpp_getAncestors` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids))),
+    answers = "list", check = one_per_node
+  ),
+  `_dendrokit_rcpp_getCladeSizes` = routine_row(
+    draw = tree_call(function(ids, tree) {
+      list(draw_ids(ids), if (runif(1) < 0.8) runif(1) < 0.5 else draw(hostile_values))
+    }),
+    answers = "integer", check = one_per_node
+  ),
+  # Distances by length get the edge matrix the tree was built from and
+  # lengths for it, most of the time.
+  `_dendrokit_rcpp_getNodeDistances` = routine_row(
+    draw = tree_call(function(ids, tree) {
+      edge <- if (runif(1) < 0.8 && !is.null(tree$edge)) tree$edge else draw(hostile_values)
+      rows <- if (is.matrix(edge)) nrow(edge) else 1L
+      lengths <- if (runif(1) < 0.3) NULL else if (runif(1) < 0.8) runif(rows) else draw(hostile_values)
+      if (is.double(lengths) && length(lengths) > 0 && runif(1) < 0.2) lengths[sample.int(length(lengths), 1)] <- NA
+      list(draw_ids(ids), draw_ids(ids), edge, lengths)
+    }),
+    answers = c("integer", "double"), check = one_per_pair
+  ),
+  `_dendrokit_rcpp_getChildren` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids))),
+    answers = "list", check = one_per_node
+  ),
+  `_dendrokit_rcpp_getParents` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids))),
+    answers = "integer", check = one_per_node
+  )
+)

@@ -156,3 +156,25 @@ test_that("a batch stopped by a time limit ends in an R error and leaves the ind
   expect_identical(call_mrca_pairs(deep_chain, 2e5L, -5L), 0L)
   expect_identical(call_node_path(deep_chain, -5L, 3L), c(-5L, 0L, 1L, 2L, 3L))
 })
+
+test_that("long runs of cheap lookups answer a time limit: ranked common ancestors and clade sizes", {
+  withr::local_seed(20261217)
+  phy <- ape::rtree(2000)
+  tree <- tree_index(phy)
+  many <- rep(c(1L, 2000L), 2e7)
+  # Rank the tree and fill the clade counts first, so that every later
+  # lookup is a few memory reads.
+  common_ancestor(tree, 1:2000, 2000:1)
+  clade_size(tree, 2001L)
+  calls <- list(
+    quote(common_ancestor(tree, many, 3L)),
+    quote(clade_size(tree, many))
+  )
+  on.exit(setTimeLimit(cpu = Inf, elapsed = Inf), add = TRUE)
+  for (call in calls) {
+    setTimeLimit(elapsed = 0.3)
+    expect_error(eval(call), "time limit", label = deparse(call))
+    setTimeLimit(cpu = Inf, elapsed = Inf)
+  }
+  expect_identical(clade_size(tree, 2001L), 2000L)
+})

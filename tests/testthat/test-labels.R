@@ -80,9 +80,19 @@ test_that("a label in one encoding finds the same text in another", {
   # Two spellings of one text are one label: two tips carrying it make it ambiguous.
   tree <- tree_index(labelled_phylo(c(utf8, latin1, "C"), NULL))
   expect_error(common_ancestor(tree, utf8, 1), "a label of several nodes", fixed = TRUE, class = "dendrokit_error")
-  # ... while a tip keeps it ahead of a node.
-  tree <- tree_index(labelled_phylo(c("A", utf8, "C"), c(latin1, "x")))
-  expect_identical(common_ancestor(tree, latin1, latin1), 2L)
+  # ... while a tip keeps it ahead of a node, and of several nodes, in
+  # whatever encodings they carry it, as with ASCII text.
+  tip_first <- list(
+    list(tips = c("A", utf8, "C"), nodes = c(latin1, "x"), asked = c(utf8, latin1), tip = 2L),
+    list(tips = c(latin1, "B", "C"), nodes = c(utf8, utf8), asked = c(utf8, latin1), tip = 1L),
+    list(tips = c(utf8, "B", "C"), nodes = c(latin1, utf8), asked = c(utf8, latin1), tip = 1L),
+    list(tips = c("A", "caf", "C"), nodes = c("caf", "caf"), asked = "caf", tip = 2L)
+  )
+  for (case in tip_first) {
+    tree <- tree_index(labelled_phylo(case$tips, case$nodes))
+    expect_identical(common_ancestor(tree, case$asked, case$asked), rep(case$tip, length(case$asked)),
+                     label = paste(deparse(case$tips), deparse(case$nodes)))
+  }
 })
 
 test_that("the lookup is built once per index, and again after a reload", {

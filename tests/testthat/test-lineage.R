@@ -90,7 +90,7 @@ test_that("the lineage functions recycle, and keep the shape of their answers", 
 
 test_that("ids outside the tree and bad arguments are dendrokit errors with the user's call", {
   tree <- tree_index(example_edge)
-  two_parents <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), root = 1)
+  two_parents <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), root = 1, check = FALSE)
   cases <- list(
     list(call = quote(is_ancestor(tree, 99, 4)), message = "node 99 is not in the tree"),
     list(call = quote(ancestors(tree, c(4, 0))), message = "node 0 is not in the tree"),
@@ -156,4 +156,70 @@ test_that("children() and parent() agree with phangorn, take labels, and refuse 
          message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\"")
   ))
   expect_identical(tryCatch(parent(small, 7), dendrokit_error = function(error) error$kind), "node_outside_tree")
+})
+
+test_that("in an unchecked index, answers and refusals never depend on the order of the rows", {
+  two_parents <- "node 4 cannot be placed: the index is not a tree, as node 4 is the child of more than one edge row"
+  clade <- "the clade of node 1 is not a tree: node 4 in it is the child of more than one edge row"
+  orders <- list(rbind(c(9, 4), c(1, 4), c(1, 5)), rbind(c(1, 4), c(9, 4), c(1, 5)), rbind(c(1, 5), c(1, 4), c(9, 4)))
+  for (edge in orders) {
+    tree <- tree_index(edge, root = 1, check = FALSE)
+    expect_dendrokit_errors(list(
+      list(call = quote(is_ancestor(tree, 1, 4)), message = two_parents),
+      list(call = quote(ancestors(tree, 4)), message = two_parents),
+      list(call = quote(clade_size(tree, 1)), message = clade)
+    ))
+    expect_identical(clade_size(tree, 5), 1L)
+    expect_identical(is_ancestor(tree, 1, 5), TRUE)
+  }
+  # A two-parent id deep below: every clade above it is refused.
+  ladder <- rbind(cbind(1:15, 2:16), c(20, 16), c(16, 17))
+  expect_error(clade_size(tree_index(ladder, root = 1, check = FALSE), 1), "node 16 in it is the child", fixed = TRUE,
+               class = "dendrokit_error")
+})
+
+test_that("refusals name the real reason, whatever common_ancestor() inserted, and print NA as NA", {
+  unreached <- tree_index(rbind(c(1, 2), c(7, 8)), root = 1, check = FALSE)
+  for (step in 1:2) {
+    expect_error(clade_size(unreached, 8), "node 8 is not in the tree: the root does not reach it", fixed = TRUE,
+                 class = "dendrokit_error")
+    common_ancestor(unreached, 8, 2)
+  }
+  expect_error(clade_size(unreached, 99), "node 99 is not in the tree", fixed = TRUE, class = "dendrokit_error")
+  common_ancestor(unreached, 99, 2)
+  expect_error(clade_size(unreached, 99), "node 99 is not in the tree: an earlier common_ancestor() call added it",
+               fixed = TRUE, class = "dendrokit_error")
+  tree <- tree_index(example_edge)
+  expect_error(ancestors(tree, NA), "node NA is not in the tree", fixed = TRUE, class = "dendrokit_error")
+  expect_error(is_ancestor(tree, 1, c(4, NA)), "node NA is not in the tree", fixed = TRUE, class = "dendrokit_error")
+})
+
+test_that("distances by length are the sum of the lengths along the path, whatever lies above the pair", {
+  infinite_above <- tree_index(rbind(c(1, 2), c(2, 3), c(2, 4)), edge_length = c(Inf, 1, 1))
+  tiny_below_huge <- tree_index(ape::read.tree(text = "((A:1e-10,B:3e-10):1e8,C:1);"))
+  cases <- list(
+    list(call = quote(node_distance(infinite_above, 3, c(3, 4, 2, 1), lengths = TRUE)), answer = c(0, 2, 1, Inf)),
+    list(call = quote(node_distance(tiny_below_huge, "A", c("B", "A", "C"), lengths = TRUE)),
+         answer = c(4e-10, 0, 1e8 + 1e-10 + 1))
+  )
+  for (case in cases) expect_identical(eval(case$call), case$answer, label = deparse(case$call))
+
+  # Lengths over 24 orders of magnitude: within a few ulps of the path's sum,
+  # added smallest first (which is exact here to about an ulp).
+  withr::local_seed(20261217)
+  phy <- ape::rtree(300)
+  phy$edge.length <- 10^runif(nrow(phy$edge), -12, 12)
+  tree <- tree_index(phy)
+  a <- sample.int(599, 400, replace = TRUE)
+  b <- sample.int(599, 400, replace = TRUE)
+  row_of_child <- match(seq_len(599), phy$edge[, 2])
+  edges_from_root <- ape::node.depth.edgelength(ape::compute.brlen(phy, 1))
+  path_sum <- function(from, to) {
+    path <- ape::nodepath(phy, from, to)
+    meeting <- path[which.min(edges_from_root[path])]
+    sum(sort(phy$edge.length[row_of_child[setdiff(path, meeting)]]))
+  }
+  expected <- mapply(path_sum, a, b)
+  ours <- node_distance(tree, a, b, lengths = TRUE)
+  expect_lte(max(abs(ours - expected) / pmax(expected, .Machine$double.xmin)), 4 * .Machine$double.eps)
 })

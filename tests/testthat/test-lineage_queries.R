@@ -188,6 +188,7 @@ test_that("each refusal reaches R with its kind beside the message; other errors
   inserted <- call_build_tree(small_tree_edges, 1L)
   call_mrca(inserted, 99L, 4L)
   tree <- call_build_tree(small_tree_edges, 1L)
+  checked_build <- function(edge, root) .Call(dendrokit:::`_dendrokit_rcpp_buildCheckedTree`, edge, root)
   refusals <- list(
     list(call = quote(call_parents(tree, 99L)), kind = "node_outside_tree"),
     list(call = quote(call_ancestors(inserted, 99L)), kind = "node_added_outside_tree"),
@@ -196,7 +197,12 @@ test_that("each refusal reaches R with its kind beside the message; other errors
     list(call = quote(call_clade_sizes(two_parents, 1L, TRUE)), kind = "clade_not_a_tree"),
     list(call = quote(call_common_ancestor_of_sets(tree, list(integer(0)))), kind = "empty_node_set"),
     list(call = quote(call_node_distances(tree, 4L, 5L, small_tree_edges, c(1, 1, NA, 1, 1))),
-         kind = "missing_edge_length")
+         kind = "missing_edge_length"),
+    list(call = quote(checked_build(edge_rows(c(1, 2)), 5L)), kind = "root_in_no_row"),
+    list(call = quote(checked_build(edge_rows(c(1, 2), c(1, 2)), 1L)), kind = "child_of_several_rows"),
+    list(call = quote(checked_build(edge_rows(c(1, 2), c(2, 1)), 1L)), kind = "root_is_child"),
+    list(call = quote(checked_build(edge_rows(c(1, 2), c(5, 6), c(6, 5)), 1L)), kind = "rows_form_cycle"),
+    list(call = quote(checked_build(edge_rows(c(1, 2), c(7, 8)), 1L)), kind = "rows_unreached")
   )
   for (case in refusals) {
     expect_identical(kind_of(eval(case$call)), list(class = "dendrokit::QueryError", kind = case$kind),

@@ -177,3 +177,47 @@ test_that("only the five routines enter the random-number scope", {
   )
   for (call in others) expect_false(seed_made_by(eval(call)), label = deparse(call))
 })
+
+test_that("the routine table draws as many arguments as each registered routine takes", {
+  withr::local_seed(20240612)
+  routines <- getDLLRegisteredRoutines("dendrokit")$.Call
+  pool <- list(
+    handles = list(list(handle = call_build_tree(small_tree_edges, 1L), ids = 1:6, edge = small_tree_edges)),
+    label_tables = list(call_build_label_table("a", NULL))
+  )
+  for (routine in routines) {
+    row <- routine_table[[routine$name]]
+    expect_false(is.null(row), label = paste(routine$name, "has a row"))
+    if (!is.null(row)) expect_length(row$draw(pool)$args, routine$numParameters)
+  }
+})
+
+test_that("the routines that serve the R functions refuse arguments of the wrong kind", {
+  tree <- call_build_tree(small_tree_edges, 1L)
+  table <- call_build_label_table(c("a", "b"), NULL)
+  not_type <- function(type, target) sprintf("Not compatible with requested type: [type=%s; target=%s].", type, target)
+  cases <- list(
+    list(call = quote(call_match_text_ids(tree, "a")), message = "external pointer is not a label table made by dendrokit",
+         class = "Rcpp::exception"),
+    list(call = quote(call_match_text_ids(foreign_pointer(), "a")),
+         message = "external pointer is not a label table made by dendrokit", class = "Rcpp::exception"),
+    list(call = quote(call_match_text_ids(table, 1L)), message = not_type("integer", "character"),
+         class = "Rcpp::not_compatible"),
+    list(call = quote(call_match_text_ids(NULL, list("a"))), message = not_type("list", "character"),
+         class = "Rcpp::not_compatible"),
+    list(call = quote(call_build_label_table(1:2, NULL)), message = not_type("integer", "character"),
+         class = "Rcpp::not_compatible"),
+    list(call = quote(call_build_label_table("a", factor("b"))), message = not_type("integer", "character"),
+         class = "Rcpp::not_compatible"),
+    list(call = quote(call_check_whole_number_ids(1:3)), message = not_type("integer", "double"),
+         class = "Rcpp::not_compatible"),
+    list(call = quote(call_check_whole_number_ids("1")), message = not_type("character", "double"),
+         class = "Rcpp::not_compatible"),
+    list(call = quote(call_summarize_index(table)), message = "external pointer is not a tree index made by dendrokit",
+         class = "Rcpp::exception")
+  )
+  for (case in cases) expect_routine_error(eval(case$call), case$message, case$class)
+  # A label table saved and read back is cleared.
+  expect_routine_error(call_match_text_ids(unserialize(serialize(table, NULL)), "a"), "external pointer is not valid")
+  expect_identical(call_match_text_ids(table, c("b", "a", "7")), c(2L, 1L, 7L))
+})

@@ -20,7 +20,7 @@ test_that("the default bound is the largest id of the edge matrix and the root",
          descendants = 3L, non_descendants = 1:2)
   )
   for (case in cases) {
-    tree <- tree_index(case$edge, case$root)
+    tree <- tree_index(case$edge, case$root, check = FALSE)
     expect_identical(descendants(tree, case$node), case$descendants)
     expect_identical(non_descendants(tree, case$node), case$non_descendants)
   }
@@ -73,6 +73,8 @@ test_that("errors: no tree index and bad arguments are R errors, the rest is the
          message = "`max_id` must hold whole numbers within R's integer range (+/-2147483647); element 1 is 4.5"),
     list(call = quote(non_descendants(tree, 10, max_id = -1)), class = "dendrokit_error",
          message = "`max_id` must not be negative, as the ids from 1 to `max_id` are listed; it is -1"),
+    list(call = quote(non_descendants(tree, 10, max_id = 2147483647)), class = "dendrokit_error",
+         message = "`max_id` must be less than 2147483647: the ids from 0 to `max_id` are counted in R's integer range"),
     list(call = quote(non_descendants(tree, 10, max_id = NA)), class = "dendrokit_error",
          message = "`max_id` must be a number, not NA"),
     list(call = quote(descendants(tree, 10, max_id = NA_real_)), class = "dendrokit_error",

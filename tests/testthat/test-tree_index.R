@@ -53,8 +53,8 @@ test_that("a root that cannot be inferred is an R error asking for it", {
 })
 
 test_that("a given root is used as it is", {
-  expect_output(print(tree_index(example_edge, root = 2)), "root 2,", fixed = TRUE)
-  expect_identical(descendants(tree_index(example_edge, 2), 2), c(2L, 5L, 4L))
+  expect_output(print(tree_index(example_edge, root = 2, check = FALSE)), "root 2,", fixed = TRUE)
+  expect_identical(descendants(tree_index(example_edge, 2, check = FALSE), 2), c(2L, 5L, 4L))
 })
 
 test_that("an edge list of the wrong shape is an R error, whether or not the root is given", {
@@ -99,7 +99,7 @@ test_that("ids are converted in R: the index, its print-out and its bound agree"
     list(edge = rbind(c(-2147483648, 1)), message = "element 1 is -2147483648"),
     list(edge = example_edge + 0i, message = "`edge` must hold node ids (whole numbers or labels), not a complex array; its first element is 1+0i"),
     list(edge = matrix(as.raw(1:4), 2), message = "`edge` must hold node ids (whole numbers or labels), not a raw array; its first element is 01"),
-    list(edge = data.frame(parent = c(1, 1), child = c(2, 3.5)), message = "`edge[[2]]` must hold whole numbers within R's integer range (+/-2147483647); element 2 is 3.5"),
+    list(edge = data.frame(parent = c(1, 1), child = c(2, 3.5)), message = "`edge$child` must hold whole numbers within R's integer range (+/-2147483647); element 2 is 3.5"),
     list(edge = matrix(c("1", "1", "2", "b"), 2), message = "`edge` holds text that spells no whole number: \"b\"")
   )
   for (case in refused) {
@@ -147,7 +147,7 @@ test_that("edge lengths are kept, one per row, from the argument or the phylo ob
   refused <- list(
     list(lengths = 1:4, message = "`edge_length` must have one number per edge row: 5 rows, 4 lengths"),
     list(lengths = as.character(1:5), message = "`edge_length` must be numbers, one per edge row, not a character vector"),
-    list(lengths = factor(1:5), message = "`edge_length` must be numbers, one per edge row, not an integer vector")
+    list(lengths = factor(1:5), message = "`edge_length` must be numbers, one per edge row, not a factor")
   )
   for (case in refused) {
     expect_error(tree_index(example_edge, edge_length = case$lengths), case$message, fixed = TRUE,
@@ -160,7 +160,7 @@ test_that("a phylo object gives the index of its edge matrix and root tips + 1, 
     all_answers(tree_index(example_phylo), 1:5),
     all_answers(tree_index(example_phylo$edge, root = 4L), 1:5)
   )
-  expect_output(print(tree_index(example_phylo, root = 5)), "root 5,", fixed = TRUE)
+  expect_output(print(tree_index(example_phylo, root = 5, check = FALSE)), "root 5,", fixed = TRUE)
   labelled <- example_phylo
   labelled$node.label <- c("root", "t1t2")
   tree <- tree_index(labelled)
@@ -183,7 +183,9 @@ test_that("a phylo object without an edge matrix or tips is an R error", {
     list(phylo = structure(1:4, class = "phylo"),
          message = "the phylo object has no `edge` matrix"),
     list(phylo = structure(list(edge = example_phylo$edge), class = "phylo"),
-         message = "the phylo object has no `tip.label` to count its tips by; pass `root`")
+         message = "the phylo object has no `tip.label` to count its tips by; pass `root`"),
+    list(phylo = structure(list(edge = example_phylo$edge, tip.label = factor(c("a", "b", "c"))), class = "phylo"),
+         message = "the phylo object's `tip.label` must be a character vector, not a factor")
   )
   for (case in cases) {
     expect_error(tree_index(case$phylo), case$message, fixed = TRUE, class = "dendrokit_error")
@@ -246,8 +248,9 @@ test_that("the counts are those of the build, whatever queries insert later", {
   common_ancestor(tree, 99, 4)
   expect_identical(format(tree)[2], "6 nodes, 5 edges, root 1, ids 1 to 6")
   # Gaps in the ids are no nodes; repeated ids count once.
-  expect_identical(format(tree_index(rbind(c(1, 10), c(1, 10), c(10, 4))))[2], "3 nodes, 3 edges, root 1, ids 1 to 10")
-  expect_identical(format(tree_index(rbind(c(5, -3)), root = 7))[2], "3 nodes, 1 edge, root 7, ids -3 to 7")
+  expect_identical(format(tree_index(rbind(c(1, 10), c(1, 10), c(10, 4)), check = FALSE))[2],
+                   "3 nodes, 3 edges, root 1, ids 1 to 10")
+  expect_identical(format(tree_index(rbind(c(5, -3)), root = 7, check = FALSE))[2], "3 nodes, 1 edge, root 7, ids -3 to 7")
 })
 
 test_that("tree_handle() gives the native handle and refuses other objects", {
@@ -291,4 +294,69 @@ test_that("a saved and restored index is rebuilt once, without the ids it learnt
     expect_error(node_path(restored, 99, 4), "Node 'from' (99) not found in tree structure",
                  fixed = TRUE, class = "Rcpp::exception")
   }
+})
+
+test_that("tree_index() refuses edge rows that form no tree below the root, naming the first fault", {
+  no_tree <- "the edge rows form no tree"
+  below <- "the edge rows form no tree below the root"
+  cases <- list(
+    list(edge = rbind(c(1, 2), c(1, 3), c(2, 4), c(3, 4)), root = 1,
+         message = paste0(no_tree, ": node 4 is the child of more than one edge row (rows 3, 4)")),
+    list(edge = rbind(c(1, 2), c(1, 2), c(2, 3)), root = 1,
+         message = paste0(no_tree, ": node 2 is the child of more than one edge row (rows 1, 2)")),
+    list(edge = rbind(c(9, 4), c(1, 4), c(1, 5)), root = 1,
+         message = paste0(no_tree, ": node 4 is the child of more than one edge row (rows 1, 2)")),
+    list(edge = rbind(c(1, 2), c(7, 8)), root = 1,
+         message = paste0(below, ": the root 1 does not reach node 7, the parent of edge row 2")),
+    list(edge = rbind(c(1, 2), c(8, 9), c(7, 8), c(7, 6)), root = 1,
+         message = paste0(below, ": the root 1 does not reach node 7, the parent of edge rows 3, 4")),
+    list(edge = rbind(c(1, 2), c(2, 1)), root = 1,
+         message = paste0(below, ": the root 1 is the child of edge row 2"),
+         unchecked = "edge matrix has a cycle through node 1, reachable from root 1"),
+    list(edge = rbind(c(1, 2), c(5, 6), c(6, 7), c(7, 5)), root = 1,
+         message = paste0(no_tree, ": they have a cycle through node 5 (edge rows 2, 3, 4)")),
+    list(edge = rbind(c(1, 2), c(1, 3)), root = 5,
+         message = paste0(below, ": the root 5 is in no edge row")),
+    list(edge = rbind(c(1, 2), c(NA, 3)), root = 1,
+         message = paste0(below, ": the root 1 does not reach node NA, the parent of edge row 2"))
+  )
+  for (case in cases) {
+    error <- expect_error(tree_index(case$edge, case$root), case$message, fixed = TRUE, class = "dendrokit_error")
+    expect_identical(conditionCall(error), quote(tree_index(case$edge, case$root)))
+    # Unchecked, the same rows are indexed as they always were.
+    unchecked <- tryCatch(class(tree_index(case$edge, case$root, check = FALSE)), error = conditionMessage)
+    expect_identical(unchecked, if (is.null(case$unchecked)) "dendrokit_tree" else case$unchecked)
+  }
+  phylo <- structure(list(edge = rbind(c(3L, 1L), c(3L, 2L), c(3L, 2L)), tip.label = c("a", "b"), Nnode = 1L),
+                     class = "phylo")
+  expect_error(tree_index(phylo), "node 2 is the child of more than one edge row (rows 2, 3)", fixed = TRUE,
+               class = "dendrokit_error")
+  # A tree of the root alone has no rows.
+  expect_identical(descendants(tree_index(matrix(integer(), ncol = 2), root = 3), 3), 3L)
+  expect_error(tree_index(example_edge, check = NA), "`check` must be TRUE or FALSE", fixed = TRUE,
+               class = "dendrokit_error")
+})
+
+test_that("a data frame is read by its columns named parent and child, in any case and order", {
+  expected <- descendants(tree_index(rbind(c(1, 2), c(1, 3), c(2, 4))), 1)
+  frames <- list(
+    data.frame(parent = c(1, 1, 2), child = c(2, 3, 4)),
+    data.frame(child = c(2, 3, 4), parent = c(1, 1, 2)),
+    data.frame(weight = 0, CHILD = c(2, 3, 4), Parent = c(1, 1, 2)),
+    data.frame(from = c(1, 1, 2), to = c(2, 3, 4), parent = 0)
+  )
+  for (frame in frames) expect_identical(descendants(tree_index(frame), 1), expected)
+  expect_error(tree_index(data.frame(child = c(2, 3.5), parent = 1)),
+               "`edge$child` must hold whole numbers", fixed = TRUE, class = "dendrokit_error")
+})
+
+test_that("a root that cannot be inferred, but could be with the columns swapped, asks whether they are", {
+  swapped <- "; are the columns swapped? Column 1 must hold the parents"
+  cases <- list(
+    list(edge = rbind(c(2, 1), c(3, 1), c(4, 2)),
+         message = paste0("cannot infer the root: 2 ids of column 1 of `edge` never occur in column 2 (3, 4)", swapped)),
+    list(edge = data.frame(a = c(2, 3, 4), b = c(1, 1, 2)),
+         message = paste0("cannot infer the root: 2 ids of column 1 of `edge` never occur in column 2 (3, 4)", swapped))
+  )
+  for (case in cases) expect_error(tree_index(case$edge), case$message, fixed = TRUE, class = "dendrokit_error")
 })
