@@ -11,11 +11,12 @@ abort <- function(message, call, kind = NULL) {
   stop(condition)
 }
 
-# Evaluates the call of a lineage routine. Its refusals of ids and node
-# sets carry a `kind` (the RefusalKind of src/errors.h, such as
-# "node_outside_tree"): they become "dendrokit_error" conditions with the
-# user's call and the same kind. Every other error passes unchanged.
-lineage_call <- function(routine_call, call) {
+# Evaluates the call of a routine that may refuse its input (the lineage
+# routines and the checked build). Its refusals carry a `kind` (the
+# RefusalKind of src/errors.h, such as "node_outside_tree"): they become
+# "dendrokit_error" conditions with the user's call and the same kind. Every
+# other error passes unchanged.
+refusing_call <- function(routine_call, call) {
   force(call)
   withCallingHandlers(routine_call, error = function(error) {
     if (!is.null(error$kind)) abort(conditionMessage(error), call, kind = error$kind)

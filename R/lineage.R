@@ -43,7 +43,7 @@ is_ancestor <- function(tree, ancestor, node) {
   ancestor <- node_ids(tree, ancestor)
   node <- node_ids(tree, node)
   pair_count(ancestor, node, "ancestor", "node")
-  lineage_call(.Call(`_dendrokit_rcpp_getAncestryOfPairs`, handle, ancestor, node), sys.call())
+  refusing_call(.Call(`_dendrokit_rcpp_getAncestryOfPairs`, handle, ancestor, node), sys.call())
 }
 
 #' Ancestors of nodes
@@ -66,7 +66,7 @@ is_ancestor <- function(tree, ancestor, node) {
 ancestors <- function(tree, node) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  lines <- lineage_call(.Call(`_dendrokit_rcpp_getAncestors`, handle, node), sys.call())
+  lines <- refusing_call(.Call(`_dendrokit_rcpp_getAncestors`, handle, node), sys.call())
   if (length(lines) == 1) lines[[1]] else lines
 }
 
@@ -103,7 +103,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
   if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
-  lineage_call(.Call(`_dendrokit_rcpp_getCladeSizes`, handle, node, tips_only), sys.call())
+  refusing_call(.Call(`_dendrokit_rcpp_getCladeSizes`, handle, node, tips_only), sys.call())
 }
 
 #' Distances between nodes
@@ -156,7 +156,7 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
-  lineage_call(
+  refusing_call(
     .Call(`_dendrokit_rcpp_getNodeDistances`, handle, a, b, if (lengths) tree$edge else NULL, edge_length),
     sys.call()
   )
@@ -188,7 +188,7 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 children <- function(tree, node) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  found <- lineage_call(.Call(`_dendrokit_rcpp_getChildren`, handle, node), sys.call())
+  found <- refusing_call(.Call(`_dendrokit_rcpp_getChildren`, handle, node), sys.call())
   if (length(found) == 1) found[[1]] else found
 }
 
@@ -197,7 +197,7 @@ children <- function(tree, node) {
 parent <- function(tree, node) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  lineage_call(.Call(`_dendrokit_rcpp_getParents`, handle, node), sys.call())
+  refusing_call(.Call(`_dendrokit_rcpp_getParents`, handle, node), sys.call())
 }
 
 # The common ancestor of each set of ids, for common_ancestor() without `b`:
@@ -206,7 +206,7 @@ common_ancestor_of_sets <- function(tree, nodes, call) {
   handle <- open_handle(tree, call)
   sets <- if (is.list(nodes)) nodes else list(nodes)
   ids <- lapply(sets, function(set) node_ids(tree, set, "a", call))
-  found <- lineage_call(.Call(`_dendrokit_rcpp_getMRCAOfSets`, handle, ids), call)
+  found <- refusing_call(.Call(`_dendrokit_rcpp_getMRCAOfSets`, handle, ids), call)
   if (is.list(nodes)) names(found) <- names(nodes)
   found
 }
