@@ -2,11 +2,15 @@
 # the edge lengths, each checked before any native work.
 
 # The integer matrix whose first two columns are the parent and child ids of
-# `edge`: a matrix, or the first two columns of a data frame.
+# `edge`: a matrix, or of a data frame the columns named parent and child (in
+# any case, in either order), or else its first two columns.
 edge_matrix <- function(edge, call) {
   if (is.data.frame(edge)) {
     check_two_columns(edge, "data frame", call)
-    return(cbind(as_ids(edge[[1]], "edge[[1]]", call), as_ids(edge[[2]], "edge[[2]]", call)))
+    named <- match(c("parent", "child"), tolower(names(edge)))
+    columns <- if (anyNA(named)) 1:2 else named
+    shown <- if (anyNA(named)) sprintf("edge[[%d]]", columns) else paste0("edge$", names(edge)[columns])
+    return(cbind(as_ids(edge[[columns[1]]], shown[1], call), as_ids(edge[[columns[2]]], shown[2], call)))
   }
   if (!is.matrix(edge)) {
     abort(sprintf(
@@ -37,17 +41,19 @@ infer_root <- function(edge, call) {
     abort("cannot infer the root of an edge matrix without rows; pass `root`", call)
   }
   tops <- unique(edge[!edge[, 1] %in% edge[, 2], 1])
+  if (length(tops) == 1) return(tops)
+  # Read the other way round, the rows would have one root: the columns
+  # may well be swapped.
+  swapped <- length(unique(edge[!edge[, 2] %in% edge[, 1], 2])) == 1
+  advice <- if (swapped) "; are the columns swapped? Column 1 must hold the parents" else "; pass `root`"
   if (length(tops) == 0) {
-    abort("cannot infer the root: every id of column 1 of `edge` also occurs in column 2; pass `root`", call)
+    abort(paste0("cannot infer the root: every id of column 1 of `edge` also occurs in column 2", advice), call)
   }
-  if (length(tops) > 1) {
-    shown <- paste(c(utils::head(tops, 5), if (length(tops) > 5) "..."), collapse = ", ")
-    abort(sprintf(
-      "cannot infer the root: %d ids of column 1 of `edge` never occur in column 2 (%s); pass `root`",
-      length(tops), shown
-    ), call)
-  }
-  tops
+  shown <- paste(c(utils::head(tops, 5), if (length(tops) > 5) "..."), collapse = ", ")
+  abort(sprintf(
+    "cannot infer the root: %d ids of column 1 of `edge` never occur in column 2 (%s)%s",
+    length(tops), shown, advice
+  ), call)
 }
 
 labels_of <- function(labels, field, call) {
