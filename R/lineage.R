@@ -102,7 +102,7 @@ ancestors <- function(tree, node) {
 clade_size <- function(tree, node, tips_only = TRUE) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
+  check_flag(tips_only, "tips_only", sys.call())
   lineage_call(.Call(`_dendrokit_rcpp_cladeSizes`, handle, node, tips_only), sys.call())
 }
 
@@ -141,7 +141,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' }
 node_distance <- function(tree, a, b, lengths = FALSE) {
   handle <- open_handle(tree)
-  if (!isTRUE(lengths) && !isFALSE(lengths)) abort("`lengths` must be TRUE or FALSE", sys.call())
+  check_flag(lengths, "lengths", sys.call())
   edge_length <- NULL
   if (lengths) {
     edge_length <- tree$edge_length

@@ -341,6 +341,11 @@ paste_and <- function(words) {
   paste(paste(words[-length(words)], collapse = ", "), "and", words[length(words)])
 }
 
+# A flag argument: TRUE or FALSE, nothing else.
+check_flag <- function(value, arg, call) {
+  if (!isTRUE(value) && !isFALSE(value)) abort(sprintf("`%s` must be TRUE or FALSE", arg), call)
+}
+
 # Errors raised by the R layer carry the class "dendrokit_error" and, as
 # `call`, the call of the exported function that the user made.
 abort <- function(message, call) {

@@ -128,6 +128,9 @@ call_nodepath_pairs <- function(tree, from, to) {
 call_descendants_of_nodes <- function(tree, nodes, maxId) {
   .Call(dendrokit:::`_dendrokit_rcpp_getDescendantsOfNodes`, tree, nodes, maxId)
 }
+call_tips_of_nodes <- function(tree, nodes, maxId) {
+  .Call(dendrokit:::`_dendrokit_rcpp_getTipsOfNodes`, tree, nodes, maxId)
+}
 
 # Each case's `call` fails with a "dendrokit_error" carrying `message`, and
 # with the user's call as its call.

@@ -141,7 +141,8 @@ outcome_fault <- function(outcome, routine, tree_kind, warning_unwinds) {
     return(if (bare_handle) "" else "not a bare handle")
   }
   if (!is.null(attributes(outcome))) return("not a bare vector")
-  expected_type <- switch(routine, is_ancestor = "logical", ancestors = , path_pairs = , descendants_of_nodes = "list",
+  expected_type <- switch(routine, is_ancestor = "logical",
+                          ancestors = , path_pairs = , descendants_of_nodes = , tips_of_nodes = "list",
                           distances = c("integer", "double"), "integer")
   if (!typeof(outcome) %in% expected_type) return(paste("a vector of type", typeof(outcome)))
   if (routine == "mrca" && length(outcome) != 1L) return("common ancestor of length other than 1")
@@ -194,15 +195,17 @@ draw_call <- function(routine, live_handles) {
 }
 
 lineage_routines <- c("sets", "is_ancestor", "ancestors", "clade_sizes", "distances")
-batch_routines <- c("mrca_pairs", "path_pairs", "descendants_of_nodes")
+batch_routines <- c("mrca_pairs", "path_pairs", "descendants_of_nodes", "tips_of_nodes")
+subtree_batch_routines <- c("descendants_of_nodes", "tips_of_nodes")
 
 # A call of a batch routine on `tree`: id vectors of any length, or any
-# value; the descendants' bound as the single query draws it.
+# value; the subtree walks' bound as the single query draws it.
 draw_batch_call <- function(routine, tree) {
-  args <- list(tree$handle, draw_ids(tree$ids), if (routine == "descendants_of_nodes") draw_id(tree$ids)
+  args <- list(tree$handle, draw_ids(tree$ids), if (routine %in% subtree_batch_routines) draw_id(tree$ids)
                                                 else draw_ids(tree$ids))
   query <- switch(routine,
-    mrca_pairs = call_mrca_pairs, path_pairs = call_nodepath_pairs, descendants_of_nodes = call_descendants_of_nodes
+    mrca_pairs = call_mrca_pairs, path_pairs = call_nodepath_pairs, descendants_of_nodes = call_descendants_of_nodes,
+    tips_of_nodes = call_tips_of_nodes
   )
   list(args = args, tree_kind = tree$kind, warning_unwinds = FALSE, call = function() do.call(query, args, quote = TRUE))
 }
@@ -261,8 +264,14 @@ answer_fault <- function(routine, args, answer) {
     pairs <- if (shorter == 0) 0L else max(length(args[[2]]), length(args[[3]]))
     if (length(answer) != pairs) return("not one answer per recycled pair")
   }
-  if (routine %in% c("ancestors", "clade_sizes", "descendants_of_nodes") && length(answer) != length(args[[2]])) {
+  if (routine %in% c("ancestors", "clade_sizes", subtree_batch_routines) && length(answer) != length(args[[2]])) {
     return("not one answer per node")
+  }
+  if (routine == "tips_of_nodes") {
+    # The tips are the same walk's ids, some left out, in the same order.
+    walked <- suppressWarnings(call_descendants_of_nodes(args[[1]], args[[2]], args[[3]]))
+    kept_in_order <- Map(function(tips, ids) identical(tips, ids[ids %in% tips]), answer, walked)
+    if (!all(unlist(kept_in_order))) return("tips are not the walk's ids in walk order")
   }
   ""
 }
@@ -276,7 +285,7 @@ run_fuzz <- function(calls) {
   faults <- character(0)
 
   for (index in seq_len(calls)) {
-    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / 12, 12)))
+    routine <- sample(routines, 1, prob = c(0.25, rep(0.75 / (length(routines) - 1L), length(routines) - 1L)))
     drawn <- draw_call(routine, live_handles)
     outcome <- outcome_of(drawn$call, drawn$warning_unwinds)
     fault <- outcome_fault(outcome, routine, drawn$tree_kind, drawn$warning_unwinds)
