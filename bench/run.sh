@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark in one command: installs what is missing, builds dendrokit
 # from this tree into a scratch library and runs bench/benchmark.R, which
-# prints a markdown table; then bench/scaling.R, which writes the time per
+# prints a markdown table, and bench/psock.R (tree indexes sent to socket
+# workers); then bench/scaling.R, which writes the time per
 # query against tree size to bench/results/, and bench/plot.R, which redraws
 # bench/speed.png from bench/results/. `--quick` uses smaller trees;
 # `--plot` runs only the scaling series and the plot (about 2 minutes).
@@ -83,6 +84,7 @@ fi
 export R_LIBS="$library${R_LIBS:+:$R_LIBS}"
 if ! $plot_only; then
   DENDROKIT_REVISION="$revision" DENDROKIT_COMPILER_FLAGS="${compiler_flags:-unknown}" Rscript bench/benchmark.R "${quick[@]}"
+  Rscript bench/psock.R "${quick[@]}"
 fi
 Rscript bench/scaling.R "${quick[@]}"
 Rscript bench/plot.R

@@ -55,6 +55,8 @@ CompactReporter <- R6::R6Class("CompactReporter",
   )
 )
 
+# The project's own runs are no CRAN check: tests that start processes run.
+Sys.setenv(NOT_CRAN = "true")
 reporter <- if (isatty(stdout())) {
   testthat::ProgressReporter$new(show_praise = FALSE)
 } else {
