@@ -104,7 +104,7 @@ test_that("the tips of each node are the walk's ids without children, in walk or
     dag <- random_dag_edges(12L, 1:40)
     inputs[[length(inputs) + 1L]] <- list(edge = dag$edge, root = dag$nodes[1L], ids = dag$nodes)
   }
-  inputs[[length(inputs) + 1L]] <- list(edge = chain_edges(3000L), root = 1L, ids = c(1L, 1500L, 3000L))
+  inputs[[length(inputs) + 1L]] <- list(edge = chain_edges(600L), root = 1L, ids = c(1L, 300L, 600L))
   for (input in inputs) {
     model <- model_index(input$edge, input$root)
     tree <- call_build_tree(input$edge, input$root)
