@@ -80,8 +80,11 @@ descendants <- function(tree, node, max_id = NULL, tips_only = FALSE) {
   node <- node_ids(tree, node)
   max_id <- id_bound(tree, max_id, allow_negative = TRUE)
   check_flag(tips_only, "tips_only", sys.call())
-  routine <- if (tips_only) `_dendrokit_rcpp_getTipsOfNodes` else `_dendrokit_rcpp_getDescendantsOfNodes`
-  subtrees <- .Call(routine, handle, node, max_id)
+  subtrees <- if (tips_only) {
+    .Call(`_dendrokit_rcpp_getTipsOfNodes`, handle, node, max_id)
+  } else {
+    .Call(`_dendrokit_rcpp_getDescendantsOfNodes`, handle, node, max_id)
+  }
   if (length(node) == 1) subtrees[[1]] else subtrees
 }
 
