@@ -40,7 +40,7 @@ for (start in starts) {
   } else {
     ""
   }
-  cat(sprintf("README.md line %d: %s\n", start, if (problem == "") "ok" else toupper(problem)))
+  cat(sprintf("%s line %d: %s\n", basename(readme), start, if (problem == "") "ok" else toupper(problem)))
   if (problem != "") {
     failed <- failed + 1L
     cat("  it printed:\n", paste0("    ", output, "\n"), sep = "")
