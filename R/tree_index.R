@@ -1,8 +1,12 @@
 #' Build a tree index
 #'
-#' Indexes a rooted tree once, so that [common_ancestor()], [node_path()],
-#' [descendants()] and [non_descendants()] can then answer any number of
-#' queries on it without walking the whole tree again.
+#' Indexes a rooted tree once, so that the queries can then answer any number
+#' of questions on it without walking the whole tree again:
+#' [common_ancestor()] of pairs or of sets of nodes, [node_path()],
+#' [descendants()] (or only the tips) and [non_descendants()],
+#' [is_ancestor()], [ancestors()], [clade_size()] and [node_distance()]. Every
+#' query takes node ids or, for an index of a `phylo` object, tip and node
+#' labels; [node_label()] gives the labels of ids.
 #'
 #' The tree is given as an edge list: one row per edge, the parent's id in
 #' the first column and the child's id in the second, as a matrix or a data
@@ -73,8 +77,9 @@
 #'   its numbers of nodes and edges, its root and its range of ids (see
 #'   [format.dendrokit_tree()]). Pass it as `tree` to the query functions;
 #'   [tree_handle()] gives its native handle.
-#' @seealso [common_ancestor()], [node_path()], [descendants()] for the
-#'   queries, [node_label()] for labels.
+#' @seealso [common_ancestor()], [node_path()], [descendants()],
+#'   [non_descendants()], [is_ancestor()], [ancestors()], [clade_size()],
+#'   [node_distance()] for the queries, [node_label()] for labels.
 #' @export
 #' @examples
 #' #     1
@@ -100,9 +105,27 @@
 #'
 #' # A data frame of (parent, child) columns, with edge lengths.
 #' tree_index(data.frame(parent = c(1, 1), child = c(2, 3)), edge_length = c(0.5, 2))
+#'
+#' # An ape tree: ape's numbering, labels and edge lengths, and every query
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(6)
+#'   tree <- tree_index(phy)
+#'   print(tree)
+#'   print(common_ancestor(tree, "t1", "t2"))
+#'   print(ape::getMRCA(phy, c("t1", "t2")))
+#'   print(node_path(tree, "t1", "t2"))
+#'   print(ape::nodepath(phy, match("t1", phy$tip.label), match("t2", phy$tip.label)))
+#'   print(descendants(tree, 8, tips_only = TRUE))
+#'   print(ancestors(tree, "t1"))
+#'   print(is_ancestor(tree, 7, 1:6))
+#'   print(clade_size(tree, 7:11))
+#'   print(node_distance(tree, "t1", "t2", lengths = TRUE))
+#'   print(ape::cophenetic.phylo(phy)["t1", "t2"])
+#' }
 tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
   call <- sys.call()
-  if (!isTRUE(check) && !isFALSE(check)) abort("`check` must be TRUE or FALSE", call)
+  check_flag(check, "check", call)
   tip_label <- NULL
   node_label <- NULL
   if (inherits(edge, "phylo")) {
@@ -252,6 +275,16 @@ new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_labe
 #'
 #' restored <- unserialize(serialize(tree, NULL))
 #' tree_handle(restored)  # rebuilt
+#'
+#' # An index of an ape tree, restored as another R process receives it,
+#' # answers as ape does
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(8)
+#'   restored <- unserialize(serialize(tree_index(phy), NULL))
+#'   print(common_ancestor(restored, "t1", "t2"))
+#'   print(ape::getMRCA(phy, c("t1", "t2")))
+#' }
 tree_handle <- function(tree) {
   open_handle(tree)
 }
@@ -298,6 +331,13 @@ null_handle <- new("externalptr")
 #' format(tree)
 #' summary(tree)$nodes
 #' str(list(tree = tree))
+#'
+#' # The counts of an ape tree, beside ape's own
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   phy <- ape::rtree(5)
+#'   print(tree_index(phy))
+#'   print(c(nodes = ape::Ntip(phy) + ape::Nnode(phy), edges = ape::Nedge(phy)))
+#' }
 NULL
 
 #' @rdname tree_index-methods
@@ -363,6 +403,11 @@ format_id <- function(id) format(id, scientific = FALSE)
 paste_and <- function(words) {
   if (length(words) == 1) return(words)
   paste(paste(words[-length(words)], collapse = ", "), "and", words[length(words)])
+}
+
+# A flag argument: TRUE or FALSE, nothing else.
+check_flag <- function(value, arg, call) {
+  if (!isTRUE(value) && !isFALSE(value)) abort(sprintf("`%s` must be TRUE or FALSE", arg), call)
 }
 
 # Errors raised by the R layer carry the class "dendrokit_error" and, as

@@ -101,6 +101,10 @@ extern "C" SEXP _dendrokit_rcpp_getDescendantsOfNodes(SEXP treeSEXP, SEXP nodesS
                          maxIdSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_getTipsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
+  return call_batch<int>(rcpp_getTipsOfNodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP, maxIdSEXP);
+}
+
 // The frame of the lineage queries that take one vector beside the handle.
 template <typename Result, typename Argument>
 SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
@@ -196,6 +200,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_cladeSizes", (DL_FUNC)&_dendrokit_rcpp_cladeSizes, 3},
     {"_dendrokit_rcpp_nodeDistances", (DL_FUNC)&_dendrokit_rcpp_nodeDistances, 5},
     {"_dendrokit_rcpp_buildCheckedTree", (DL_FUNC)&_dendrokit_rcpp_buildCheckedTree, 2},
+    {"_dendrokit_rcpp_getTipsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getTipsOfNodes, 3},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {
