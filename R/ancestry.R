@@ -80,6 +80,21 @@
 #' # Sets of nodes
 #' common_ancestor(tree, c(4, 5))
 #' common_ancestor(tree, list(left = c(4, 5), all = 4:6, one = 6))
+#'
+#' # On an ape tree, by label, beside ape and castor
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(20)
+#'   tree <- tree_index(phy)
+#'   print(common_ancestor(tree, c("t1", "t2", "t3"), c("t4", "t5", "t6")))
+#'   print(mapply(function(a, b) ape::getMRCA(phy, c(a, b)), c("t1", "t2", "t3"), c("t4", "t5", "t6")))
+#'   if (requireNamespace("castor", quietly = TRUE)) {
+#'     tips <- match(c("t1", "t2", "t3", "t4", "t5", "t6"), phy$tip.label)
+#'     print(castor::get_pairwise_mrcas(phy, tips[1:3], tips[4:6]))
+#'   }
+#'   print(common_ancestor(tree, c("t1", "t2", "t3")))
+#'   print(ape::getMRCA(phy, c("t1", "t2", "t3")))
+#' }
 common_ancestor <- function(tree, a, b) {
   if (missing(b)) return(common_ancestor_of_sets(tree, a, sys.call()))
   handle <- open_handle(tree)
@@ -113,6 +128,16 @@ common_ancestor <- function(tree, a, b) {
 #' node_path(tree, 4, 6)
 #' node_path(tree, 4, c(6, 5, 1))
 #' try(node_path(tree, 99, 4))
+#'
+#' # On an ape tree, beside ape::nodepath()
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(20)
+#'   tree <- tree_index(phy)
+#'   print(node_path(tree, 3, 17))
+#'   print(ape::nodepath(phy, 3, 17))
+#'   print(node_label(tree, node_path(tree, "t1", "t2")))
+#' }
 node_path <- function(tree, from, to) {
   handle <- open_handle(tree)
   from <- node_ids(tree, from)

@@ -11,6 +11,11 @@ abort <- function(message, call, kind = NULL) {
   stop(condition)
 }
 
+# A flag argument: TRUE or FALSE, nothing else.
+check_flag <- function(value, arg, call) {
+  if (!isTRUE(value) && !isFALSE(value)) abort(sprintf("`%s` must be TRUE or FALSE", arg), call)
+}
+
 # Evaluates the call of a routine that may refuse its input (the lineage
 # routines and the checked build). Its refusals carry a `kind` (the
 # RefusalKind of src/errors.h, such as "node_outside_tree"): they become

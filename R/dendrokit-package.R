@@ -1,16 +1,40 @@
 #' @details
-#' Build an index once with [tree_index()], from an edge matrix or a `phylo`
-#' object, then query it as often as needed:
-#' - common ancestors of pairs or sets of nodes: [common_ancestor()];
-#' - the path between two nodes: [node_path()];
-#' - a node's subtree and the ids outside it: [descendants()],
-#'   [non_descendants()];
-#' - lines of descent: [is_ancestor()], [ancestors()], [children()],
-#'   [parent()];
-#' - sizes and distances: [clade_size()], [node_distance()];
-#' - labels of a `phylo` object's nodes: [node_label()].
+#' Build an index once with [tree_index()], from a `phylo` object or an edge
+#' list, then query it as often as needed, by node id or by tip and node
+#' label, for whole vectors of nodes in one call:
+#'
+#' - [common_ancestor()]: the most recent common ancestor of each pair of
+#'   nodes, or of a set of nodes;
+#' - [node_path()]: the nodes on the path between two nodes;
+#' - [descendants()]: the subtree of a node, or only its tips;
+#'   [non_descendants()]: the ids outside it;
+#' - [is_ancestor()]: whether a node is an ancestor of another;
+#' - [ancestors()]: the nodes from a node's parent up to the root;
+#' - [children()], [parent()]: the children and the parent of a node;
+#' - [clade_size()]: the number of tips (or nodes) under each node;
+#' - [node_distance()]: the number of edges, or the sum of branch lengths,
+#'   between two nodes;
+#' - [node_label()]: the tip or node label of each id.
+#'
+#' The answers agree with ape, phangorn and castor on `phylo` objects; the
+#' examples of each help page show them side by side. A tree index can be
+#' saved, or sent to the workers of a socket cluster, like any R object: the
+#' index is rebuilt from its edge list on its first query there.
 #' @keywords internal
 #' @useDynLib dendrokit, .registration = TRUE
 #' @importFrom Rcpp sourceCpp
 #' @importFrom methods new
+#' @examples
+#' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+#' common_ancestor(tree, 4, c(5, 6))
+#' descendants(tree, 1, tips_only = TRUE)
+#'
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(10)
+#'   tree <- tree_index(phy)
+#'   print(common_ancestor(tree, c("t1", "t2", "t3")))
+#'   print(ape::getMRCA(phy, c("t1", "t2", "t3")))
+#'   print(clade_size(tree, common_ancestor(tree, c("t1", "t2", "t3"))))
+#' }
 "_PACKAGE"

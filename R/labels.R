@@ -31,6 +31,15 @@
 #' common_ancestor(tree, "A", "B")
 #' node_label(tree, common_ancestor(tree, "A", "C"))
 #' node_path(tree, "A", "C")
+#'
+#' # On an ape tree: the labels of phy$tip.label and phy$node.label
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::makeNodeLabel(ape::rtree(5))
+#'   tree <- tree_index(phy)
+#'   print(node_label(tree, 1:9))
+#'   print(c(phy$tip.label, phy$node.label))
+#' }
 node_label <- function(tree, ids) {
   open_handle(tree)
   ids <- node_ids(tree, ids)

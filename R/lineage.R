@@ -38,6 +38,17 @@
 #' is_ancestor(tree, 2, c(4, 5, 6, 2))
 #' is_ancestor(tree, c(1, 3, 4), 4)
 #' try(is_ancestor(tree, 99, 4))
+#'
+#' # On an ape tree, beside phangorn::Ancestors()
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(10)
+#'   tree <- tree_index(phy)
+#'   print(is_ancestor(tree, 11:19, 5))
+#'   if (requireNamespace("phangorn", quietly = TRUE)) {
+#'     print(11:19 %in% phangorn::Ancestors(phy, 5, "all"))
+#'   }
+#' }
 is_ancestor <- function(tree, ancestor, node) {
   handle <- open_handle(tree)
   ancestor <- node_ids(tree, ancestor)
@@ -63,6 +74,17 @@ is_ancestor <- function(tree, ancestor, node) {
 #' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 #' ancestors(tree, 4)
 #' ancestors(tree, c(4, 6, 1))
+#'
+#' # On an ape tree, beside phangorn::Ancestors()
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(10)
+#'   tree <- tree_index(phy)
+#'   print(ancestors(tree, "t1"))
+#'   if (requireNamespace("phangorn", quietly = TRUE)) {
+#'     print(phangorn::Ancestors(phy, match("t1", phy$tip.label), "all"))
+#'   }
+#' }
 ancestors <- function(tree, node) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
@@ -93,16 +115,22 @@ ancestors <- function(tree, node) {
 #' clade_size(tree, c(1, 2, 3, 4))
 #' clade_size(tree, c(1, 2, 3, 4), tips_only = FALSE)
 #'
+#' # On an ape tree, beside ape and castor
 #' if (requireNamespace("ape", quietly = TRUE)) {
-#'   phy <- ape::rtree(50)
-#'   nodes <- 51:99
-#'   identical(clade_size(tree_index(phy), nodes),
-#'             vapply(nodes, function(n) length(ape::extract.clade(phy, n)$tip.label), 1L))
+#'   set.seed(1)
+#'   phy <- ape::rtree(10)
+#'   tree <- tree_index(phy)
+#'   nodes <- 11:19
+#'   print(clade_size(tree, nodes))
+#'   print(vapply(nodes, function(n) ape::Ntip(ape::extract.clade(phy, n)), 1L))
+#'   if (requireNamespace("castor", quietly = TRUE)) {
+#'     print(castor::count_tips_per_node(phy))
+#'   }
 #' }
 clade_size <- function(tree, node, tips_only = TRUE) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
-  if (!isTRUE(tips_only) && !isFALSE(tips_only)) abort("`tips_only` must be TRUE or FALSE", sys.call())
+  check_flag(tips_only, "tips_only", sys.call())
   refusing_call(.Call(`_dendrokit_rcpp_getCladeSizes`, handle, node, tips_only), sys.call())
 }
 
@@ -134,15 +162,21 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 #' node_distance(tree, 4, c(5, 6, 2, 4))
 #'
+#' # On an ape tree, beside ape and castor
 #' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
 #'   phy <- ape::rtree(10)
 #'   tree <- tree_index(phy)
-#'   node_distance(tree, 1, 2, lengths = TRUE)
-#'   ape::cophenetic.phylo(phy)[1, 2]
+#'   print(node_distance(tree, 1, 2:4, lengths = TRUE))
+#'   print(ape::cophenetic.phylo(phy)[1, 2:4])
+#'   print(node_distance(tree, 1, 2:4))
+#'   if (requireNamespace("castor", quietly = TRUE)) {
+#'     print(castor::get_pairwise_distances(phy, c(1, 1, 1), 2:4, as_edge_counts = TRUE))
+#'   }
 #' }
 node_distance <- function(tree, a, b, lengths = FALSE) {
   handle <- open_handle(tree)
-  if (!isTRUE(lengths) && !isFALSE(lengths)) abort("`lengths` must be TRUE or FALSE", sys.call())
+  check_flag(lengths, "lengths", sys.call())
   edge_length <- NULL
   if (lengths) {
     edge_length <- tree$edge_length

@@ -1,23 +1,38 @@
 #' Nodes inside and outside a subtree
 #'
-#' `descendants()` lists the subtree of `node`, `node` itself included;
-#' `non_descendants()` lists the ids from 1 to `max_id` that are not in it.
+#' `descendants()` lists the subtree of `node`, `node` itself included, or
+#' with `tips_only = TRUE` only its tips (the ids without children), as
+#' `phangorn::Descendants(phy, node, type = "tips")` gives them;
+#' `non_descendants()` lists the ids from 1 to `max_id` that are not in the
+#' subtree.
 #'
 #' Both keep only ids up to `max_id`, which by default is the largest id of
 #' the tree (of its edge matrix and its root). With a `phylo` object, whose
 #' nodes are numbered 1 to the number of nodes, the default keeps every node;
-#' `max_id = length(phylo$tip.label)` keeps the tips only. The walk goes on
-#' below ids above `max_id`, so a smaller `max_id` still finds the small ids
-#' under large ones.
+#' `max_id = length(phylo$tip.label)` keeps its tips, as `tips_only = TRUE`
+#' does. The walk goes on below ids above `max_id`, so a smaller `max_id`
+#' still finds the small ids under large ones.
 #'
+#' @section Order:
 #' `descendants()` gives the ids in depth-first order, each node before its
-#' children, the children of a node in reverse order of their edge rows. A
-#' node listed twice in the edge matrix under the subtree is listed twice.
-#' An id that the tree does not hold is a subtree of its own: `descendants()`
-#' gives that id alone (if it is not above `max_id`). `non_descendants()` gives the ids in increasing order,
-#' each once, including ids from 1 to `max_id` that the tree does not hold;
-#' it never gives 0 or negative ids, and a negative `max_id` is an error.
-#' A cycle of edges under `node` is an error.
+#' children, and the children of a node in reverse order of their edge rows
+#' (the last row first). The order comes from the walk: it never recurses,
+#' so that a tree of any depth fits, and keeps the nodes still to visit on a
+#' stack; a node's children go on the stack in row order, so the last one
+#' comes off first. With `tips_only = TRUE` the tips come in the same order.
+#' For a `phylo` object in ape's default (cladewise) order, whose tips are
+#' numbered from left to right, that lists the tips from right to left:
+#' `rev()` gives them left to right, `sort()` gives phangorn's ascending
+#' order.
+#'
+#' A node listed twice in the edge matrix under the subtree is listed twice.
+#' An id that the tree does not hold is a subtree of its own, without
+#' children: `descendants()` gives that id alone if it is not above
+#' `max_id`, so with the default `max_id` an id above every id of the tree
+#' gives `integer(0)`. `non_descendants()` gives the ids in increasing
+#' order, each once, including ids from 1 to `max_id` that the tree does not
+#' hold; it never gives 0 or negative ids, and a negative `max_id` is an
+#' error. A cycle of edges under `node` is an error.
 #'
 #' `descendants()` takes several nodes at once and then gives one subtree
 #' per node, as [node_path()] gives one path per pair.
@@ -27,8 +42,12 @@
 #'   one for `non_descendants()`, any number for `descendants()`.
 #' @param max_id The largest id to return, one whole number (not `NA`);
 #'   `NULL` (the default) for the largest id of the tree.
+#' @param tips_only `FALSE` (the default) for every node of the subtree,
+#'   `TRUE` for its tips only.
 #' @return An integer vector of node ids; from `descendants()` with other
 #'   than one node, a list of such vectors, one per node.
+#' @seealso [clade_size()] to count the tips, [ancestors()] for the other
+#'   direction.
 #' @export
 #' @examples
 #' #     1
@@ -38,15 +57,34 @@
 #' # 4   5   6
 #' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 #' descendants(tree, 2)
+#' descendants(tree, 1, tips_only = TRUE)
 #' descendants(tree, 1, max_id = 4)
 #' descendants(tree, c(2, 3))
 #' non_descendants(tree, 2)
 #' non_descendants(tree, 2, max_id = 8)
-descendants <- function(tree, node, max_id = NULL) {
+#'
+#' # On an ape tree: the same tips as phangorn, right to left.
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(8)
+#'   tree <- tree_index(phy)
+#'   tips <- descendants(tree, 10, tips_only = TRUE)
+#'   print(tips)
+#'   print(rev(tips))
+#'   if (requireNamespace("phangorn", quietly = TRUE)) {
+#'     print(phangorn::Descendants(phy, 10, type = "tips")[[1]])
+#'   }
+#' }
+descendants <- function(tree, node, max_id = NULL, tips_only = FALSE) {
   handle <- open_handle(tree)
   node <- node_ids(tree, node)
   max_id <- id_bound(tree, max_id, allow_negative = TRUE)
-  subtrees <- .Call(`_dendrokit_rcpp_getDescendantsOfNodes`, handle, node, max_id)
+  check_flag(tips_only, "tips_only", sys.call())
+  subtrees <- if (tips_only) {
+    .Call(`_dendrokit_rcpp_getTipsOfNodes`, handle, node, max_id)
+  } else {
+    .Call(`_dendrokit_rcpp_getDescendantsOfNodes`, handle, node, max_id)
+  }
   if (length(node) == 1) subtrees[[1]] else subtrees
 }
 

@@ -1,9 +1,13 @@
 #' Build a tree index
 #'
-#' Indexes a rooted tree once, so that the queries ([common_ancestor()],
-#' [node_path()], [descendants()] and the others listed in
-#' [dendrokit-package]) can then answer any number of questions about it
-#' without walking the whole tree again.
+#' Indexes a rooted tree once, so that the queries can then answer any number
+#' of questions on it without walking the whole tree again:
+#' [common_ancestor()] of pairs or of sets of nodes, [node_path()],
+#' [descendants()] (or only the tips) and [non_descendants()],
+#' [is_ancestor()], [ancestors()], [children()], [parent()], [clade_size()] and
+#' [node_distance()]. Every
+#' query takes node ids or, for an index of a `phylo` object, tip and node
+#' labels; [node_label()] gives the labels of ids.
 #'
 #' The tree is given as an edge list: one row per edge, the parent's id in
 #' the first column and the child's id in the second, as a matrix or a data
@@ -74,8 +78,9 @@
 #'   its numbers of nodes and edges, its root and its range of ids (see
 #'   [format.dendrokit_tree()]). Pass it as `tree` to the query functions;
 #'   [tree_handle()] gives its native handle.
-#' @seealso [common_ancestor()], [node_path()], [descendants()] for the
-#'   queries, [node_label()] for labels.
+#' @seealso [common_ancestor()], [node_path()], [descendants()],
+#'   [non_descendants()], [is_ancestor()], [ancestors()], [clade_size()],
+#'   [node_distance()] for the queries, [node_label()] for labels.
 #' @export
 #' @examples
 #' #     1
@@ -101,9 +106,27 @@
 #'
 #' # A data frame of (parent, child) columns, with edge lengths.
 #' tree_index(data.frame(parent = c(1, 1), child = c(2, 3)), edge_length = c(0.5, 2))
+#'
+#' # An ape tree: ape's numbering, labels and edge lengths, and every query
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(6)
+#'   tree <- tree_index(phy)
+#'   print(tree)
+#'   print(common_ancestor(tree, "t1", "t2"))
+#'   print(ape::getMRCA(phy, c("t1", "t2")))
+#'   print(node_path(tree, "t1", "t2"))
+#'   print(ape::nodepath(phy, match("t1", phy$tip.label), match("t2", phy$tip.label)))
+#'   print(descendants(tree, 8, tips_only = TRUE))
+#'   print(ancestors(tree, "t1"))
+#'   print(is_ancestor(tree, 7, 1:6))
+#'   print(clade_size(tree, 7:11))
+#'   print(node_distance(tree, "t1", "t2", lengths = TRUE))
+#'   print(ape::cophenetic.phylo(phy)["t1", "t2"])
+#' }
 tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
   call <- sys.call()
-  if (!isTRUE(check) && !isFALSE(check)) abort("`check` must be TRUE or FALSE", call)
+  check_flag(check, "check", call)
   tip_label <- NULL
   node_label <- NULL
   if (inherits(edge, "phylo")) {
@@ -182,6 +205,16 @@ new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_labe
 #'
 #' restored <- unserialize(serialize(tree, NULL))
 #' tree_handle(restored)  # rebuilt
+#'
+#' # An index of an ape tree, restored as another R process receives it,
+#' # answers as ape does
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(8)
+#'   restored <- unserialize(serialize(tree_index(phy), NULL))
+#'   print(common_ancestor(restored, "t1", "t2"))
+#'   print(ape::getMRCA(phy, c("t1", "t2")))
+#' }
 tree_handle <- function(tree) {
   open_handle(tree)
 }

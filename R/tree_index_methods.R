@@ -21,6 +21,13 @@
 #' format(tree)
 #' summary(tree)$nodes
 #' str(list(tree = tree))
+#'
+#' # The counts of an ape tree, beside ape's own
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   phy <- ape::rtree(5)
+#'   print(tree_index(phy))
+#'   print(c(nodes = ape::Ntip(phy) + ape::Nnode(phy), edges = ape::Nedge(phy)))
+#' }
 NULL
 
 #' @rdname tree_index-methods

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The benchmark in one command: installs what is missing, builds dendrokit
 # from this tree into a scratch library and runs bench/benchmark.R, which
-# prints a markdown table. `--quick` uses trees ten times smaller.
+# prints a markdown table, and bench/psock.R (tree indexes sent to socket
+# workers); then bench/scaling.R, which writes the time per
+# query against tree size to bench/results/, and bench/plot.R, which redraws
+# bench/speed.png from bench/results/. `--quick` uses smaller trees;
+# `--plot` runs only the scaling series and the plot (about 2 minutes).
 #
-#   bash bench/run.sh [--quick]
+#   bash bench/run.sh [--quick] [--plot]
 #
 # ape, phangorn and phytools come from Debian. castor is built from CRAN
 # in the background while dendrokit builds, and is left out (its column says
@@ -13,6 +17,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 castor_build_limit=360
+plot_only=false
+quick=()
+for argument in "$@"; do
+  case "$argument" in
+    --plot) plot_only=true ;;
+    --quick) quick=(--quick) ;;
+    *) echo "bench: unknown option $argument (expected --quick, --plot)" >&2; exit 2 ;;
+  esac
+done
 
 bash tools/install-deps.sh r-cran-bench r-cran-ape r-cran-phangorn r-cran-phytools >&2 || {
   echo "bench: installing the peers together failed; trying them one by one" >&2
@@ -68,4 +81,10 @@ if [ "$revision" != unknown ] && { ! git diff --quiet HEAD -- "${package_files[@
   revision="$revision with uncommitted changes"
 fi
 
-DENDROKIT_REVISION="$revision" DENDROKIT_COMPILER_FLAGS="${compiler_flags:-unknown}" R_LIBS="$library${R_LIBS:+:$R_LIBS}" Rscript bench/benchmark.R "$@"
+export R_LIBS="$library${R_LIBS:+:$R_LIBS}"
+if ! $plot_only; then
+  DENDROKIT_REVISION="$revision" DENDROKIT_COMPILER_FLAGS="${compiler_flags:-unknown}" Rscript bench/benchmark.R "${quick[@]}"
+  Rscript bench/psock.R "${quick[@]}"
+fi
+Rscript bench/scaling.R "${quick[@]}"
+Rscript bench/plot.R

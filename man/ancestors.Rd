@@ -26,6 +26,17 @@ Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 ancestors(tree, 4)
 ancestors(tree, c(4, 6, 1))
+
+# On an ape tree, beside phangorn::Ancestors()
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(10)
+  tree <- tree_index(phy)
+  print(ancestors(tree, "t1"))
+  if (requireNamespace("phangorn", quietly = TRUE)) {
+    print(phangorn::Ancestors(phy, match("t1", phy$tip.label), "all"))
+  }
+}
 }
 \seealso{
 \code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=node_path]{node_path()}}.

@@ -33,11 +33,17 @@ tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 clade_size(tree, c(1, 2, 3, 4))
 clade_size(tree, c(1, 2, 3, 4), tips_only = FALSE)
 
+# On an ape tree, beside ape and castor
 if (requireNamespace("ape", quietly = TRUE)) {
-  phy <- ape::rtree(50)
-  nodes <- 51:99
-  identical(clade_size(tree_index(phy), nodes),
-            vapply(nodes, function(n) length(ape::extract.clade(phy, n)$tip.label), 1L))
+  set.seed(1)
+  phy <- ape::rtree(10)
+  tree <- tree_index(phy)
+  nodes <- 11:19
+  print(clade_size(tree, nodes))
+  print(vapply(nodes, function(n) ape::Ntip(ape::extract.clade(phy, n)), 1L))
+  if (requireNamespace("castor", quietly = TRUE)) {
+    print(castor::count_tips_per_node(phy))
+  }
 }
 }
 \seealso{

@@ -95,6 +95,21 @@ node_path(tree, 99, 4)
 # Sets of nodes
 common_ancestor(tree, c(4, 5))
 common_ancestor(tree, list(left = c(4, 5), all = 4:6, one = 6))
+
+# On an ape tree, by label, beside ape and castor
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(20)
+  tree <- tree_index(phy)
+  print(common_ancestor(tree, c("t1", "t2", "t3"), c("t4", "t5", "t6")))
+  print(mapply(function(a, b) ape::getMRCA(phy, c(a, b)), c("t1", "t2", "t3"), c("t4", "t5", "t6")))
+  if (requireNamespace("castor", quietly = TRUE)) {
+    tips <- match(c("t1", "t2", "t3", "t4", "t5", "t6"), phy$tip.label)
+    print(castor::get_pairwise_mrcas(phy, tips[1:3], tips[4:6]))
+  }
+  print(common_ancestor(tree, c("t1", "t2", "t3")))
+  print(ape::getMRCA(phy, c("t1", "t2", "t3")))
+}
 }
 \seealso{
 \code{\link[=node_path]{node_path()}} for the path through the common ancestor.

@@ -6,20 +6,44 @@
 \alias{dendrokit-package}
 \title{dendrokit: Fast Repeated Ancestry Queries on Large Rooted Trees}
 \description{
-Builds an in-memory index of a rooted tree, given as an integer edge matrix and a root id or as a 'phylo' object, once, and then answers repeated queries on it: the most recent common ancestor of pairs or sets of nodes, the path between two nodes, the nodes of a subtree and the nodes outside it, ancestry tests, the ancestors, children and parent of nodes, clade sizes, distances between nodes in edges or branch lengths, and node labels. Node ids may be any integers, walks never recurse, and bad input becomes an R error.
+Builds an in-memory index of a rooted tree, given as an 'ape' 'phylo' object or as an edge list of node ids, once, and then answers repeated queries on it, for whole vectors of nodes in one call: the most recent common ancestor of two nodes or of a set of nodes, the path between two nodes, the descendants of a node or only its tips, the nodes outside a subtree, ancestry tests, the ancestors, children and parent of a node, clade sizes, and distances in edges or branch lengths. Queries take node ids or tip and node labels. Node ids may be any integers, walks never recurse, and bad input becomes an R error.
 }
 \details{
-Build an index once with \code{\link[=tree_index]{tree_index()}}, from an edge matrix or a \code{phylo}
-object, then query it as often as needed:
+Build an index once with \code{\link[=tree_index]{tree_index()}}, from a \code{phylo} object or an edge
+list, then query it as often as needed, by node id or by tip and node
+label, for whole vectors of nodes in one call:
 \itemize{
-\item common ancestors of pairs or sets of nodes: \code{\link[=common_ancestor]{common_ancestor()}};
-\item the path between two nodes: \code{\link[=node_path]{node_path()}};
-\item a node's subtree and the ids outside it: \code{\link[=descendants]{descendants()}},
-\code{\link[=non_descendants]{non_descendants()}};
-\item lines of descent: \code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}}, \code{\link[=children]{children()}},
-\code{\link[=parent]{parent()}};
-\item sizes and distances: \code{\link[=clade_size]{clade_size()}}, \code{\link[=node_distance]{node_distance()}};
-\item labels of a \code{phylo} object's nodes: \code{\link[=node_label]{node_label()}}.
+\item \code{\link[=common_ancestor]{common_ancestor()}}: the most recent common ancestor of each pair of
+nodes, or of a set of nodes;
+\item \code{\link[=node_path]{node_path()}}: the nodes on the path between two nodes;
+\item \code{\link[=descendants]{descendants()}}: the subtree of a node, or only its tips;
+\code{\link[=non_descendants]{non_descendants()}}: the ids outside it;
+\item \code{\link[=is_ancestor]{is_ancestor()}}: whether a node is an ancestor of another;
+\item \code{\link[=ancestors]{ancestors()}}: the nodes from a node's parent up to the root;
+\item \code{\link[=children]{children()}}, \code{\link[=parent]{parent()}}: the children and the parent of a node;
+\item \code{\link[=clade_size]{clade_size()}}: the number of tips (or nodes) under each node;
+\item \code{\link[=node_distance]{node_distance()}}: the number of edges, or the sum of branch lengths,
+between two nodes;
+\item \code{\link[=node_label]{node_label()}}: the tip or node label of each id.
+}
+
+The answers agree with ape, phangorn and castor on \code{phylo} objects; the
+examples of each help page show them side by side. A tree index can be
+saved, or sent to the workers of a socket cluster, like any R object: the
+index is rebuilt from its edge list on its first query there.
+}
+\examples{
+tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
+common_ancestor(tree, 4, c(5, 6))
+descendants(tree, 1, tips_only = TRUE)
+
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(10)
+  tree <- tree_index(phy)
+  print(common_ancestor(tree, c("t1", "t2", "t3")))
+  print(ape::getMRCA(phy, c("t1", "t2", "t3")))
+  print(clade_size(tree, common_ancestor(tree, c("t1", "t2", "t3"))))
 }
 }
 \author{

@@ -5,7 +5,7 @@
 \alias{non_descendants}
 \title{Nodes inside and outside a subtree}
 \usage{
-descendants(tree, node, max_id = NULL)
+descendants(tree, node, max_id = NULL, tips_only = FALSE)
 
 non_descendants(tree, node, max_id = NULL)
 }
@@ -17,35 +17,55 @@ one for \code{non_descendants()}, any number for \code{descendants()}.}
 
 \item{max_id}{The largest id to return, one whole number (not \code{NA});
 \code{NULL} (the default) for the largest id of the tree.}
+
+\item{tips_only}{\code{FALSE} (the default) for every node of the subtree,
+\code{TRUE} for its tips only.}
 }
 \value{
 An integer vector of node ids; from \code{descendants()} with other
 than one node, a list of such vectors, one per node.
 }
 \description{
-\code{descendants()} lists the subtree of \code{node}, \code{node} itself included;
-\code{non_descendants()} lists the ids from 1 to \code{max_id} that are not in it.
+\code{descendants()} lists the subtree of \code{node}, \code{node} itself included, or
+with \code{tips_only = TRUE} only its tips (the ids without children), as
+\code{phangorn::Descendants(phy, node, type = "tips")} gives them;
+\code{non_descendants()} lists the ids from 1 to \code{max_id} that are not in the
+subtree.
 }
 \details{
 Both keep only ids up to \code{max_id}, which by default is the largest id of
 the tree (of its edge matrix and its root). With a \code{phylo} object, whose
 nodes are numbered 1 to the number of nodes, the default keeps every node;
-\code{max_id = length(phylo$tip.label)} keeps the tips only. The walk goes on
-below ids above \code{max_id}, so a smaller \code{max_id} still finds the small ids
-under large ones.
+\code{max_id = length(phylo$tip.label)} keeps its tips, as \code{tips_only = TRUE}
+does. The walk goes on below ids above \code{max_id}, so a smaller \code{max_id}
+still finds the small ids under large ones.
+}
+\section{Order}{
 
 \code{descendants()} gives the ids in depth-first order, each node before its
-children, the children of a node in reverse order of their edge rows. A
-node listed twice in the edge matrix under the subtree is listed twice.
-An id that the tree does not hold is a subtree of its own: \code{descendants()}
-gives that id alone (if it is not above \code{max_id}). \code{non_descendants()} gives the ids in increasing order,
-each once, including ids from 1 to \code{max_id} that the tree does not hold;
-it never gives 0 or negative ids, and a negative \code{max_id} is an error.
-A cycle of edges under \code{node} is an error.
+children, and the children of a node in reverse order of their edge rows
+(the last row first). The order comes from the walk: it never recurses,
+so that a tree of any depth fits, and keeps the nodes still to visit on a
+stack; a node's children go on the stack in row order, so the last one
+comes off first. With \code{tips_only = TRUE} the tips come in the same order.
+For a \code{phylo} object in ape's default (cladewise) order, whose tips are
+numbered from left to right, that lists the tips from right to left:
+\code{rev()} gives them left to right, \code{sort()} gives phangorn's ascending
+order.
+
+A node listed twice in the edge matrix under the subtree is listed twice.
+An id that the tree does not hold is a subtree of its own, without
+children: \code{descendants()} gives that id alone if it is not above
+\code{max_id}, so with the default \code{max_id} an id above every id of the tree
+gives \code{integer(0)}. \code{non_descendants()} gives the ids in increasing
+order, each once, including ids from 1 to \code{max_id} that the tree does not
+hold; it never gives 0 or negative ids, and a negative \code{max_id} is an
+error. A cycle of edges under \code{node} is an error.
 
 \code{descendants()} takes several nodes at once and then gives one subtree
 per node, as \code{\link[=node_path]{node_path()}} gives one path per pair.
 }
+
 \examples{
 #     1
 #    / \
@@ -54,8 +74,26 @@ per node, as \code{\link[=node_path]{node_path()}} gives one path per pair.
 # 4   5   6
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 descendants(tree, 2)
+descendants(tree, 1, tips_only = TRUE)
 descendants(tree, 1, max_id = 4)
 descendants(tree, c(2, 3))
 non_descendants(tree, 2)
 non_descendants(tree, 2, max_id = 8)
+
+# On an ape tree: the same tips as phangorn, right to left.
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(8)
+  tree <- tree_index(phy)
+  tips <- descendants(tree, 10, tips_only = TRUE)
+  print(tips)
+  print(rev(tips))
+  if (requireNamespace("phangorn", quietly = TRUE)) {
+    print(phangorn::Descendants(phy, 10, type = "tips")[[1]])
+  }
+}
+}
+\seealso{
+\code{\link[=clade_size]{clade_size()}} to count the tips, \code{\link[=ancestors]{ancestors()}} for the other
+direction.
 }

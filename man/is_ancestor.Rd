@@ -51,6 +51,17 @@ tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 is_ancestor(tree, 2, c(4, 5, 6, 2))
 is_ancestor(tree, c(1, 3, 4), 4)
 try(is_ancestor(tree, 99, 4))
+
+# On an ape tree, beside phangorn::Ancestors()
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(10)
+  tree <- tree_index(phy)
+  print(is_ancestor(tree, 11:19, 5))
+  if (requireNamespace("phangorn", quietly = TRUE)) {
+    print(11:19 \%in\% phangorn::Ancestors(phy, 5, "all"))
+  }
+}
 }
 \seealso{
 \code{\link[=ancestors]{ancestors()}} for the whole line above a node.

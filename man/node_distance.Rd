@@ -38,11 +38,17 @@ Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 node_distance(tree, 4, c(5, 6, 2, 4))
 
+# On an ape tree, beside ape and castor
 if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
   phy <- ape::rtree(10)
   tree <- tree_index(phy)
-  node_distance(tree, 1, 2, lengths = TRUE)
-  ape::cophenetic.phylo(phy)[1, 2]
+  print(node_distance(tree, 1, 2:4, lengths = TRUE))
+  print(ape::cophenetic.phylo(phy)[1, 2:4])
+  print(node_distance(tree, 1, 2:4))
+  if (requireNamespace("castor", quietly = TRUE)) {
+    print(castor::get_pairwise_distances(phy, c(1, 1, 1), 2:4, as_edge_counts = TRUE))
+  }
 }
 }
 \seealso{

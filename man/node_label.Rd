@@ -43,4 +43,13 @@ node_label(tree, 1:6)
 common_ancestor(tree, "A", "B")
 node_label(tree, common_ancestor(tree, "A", "C"))
 node_path(tree, "A", "C")
+
+# On an ape tree: the labels of phy$tip.label and phy$node.label
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::makeNodeLabel(ape::rtree(5))
+  tree <- tree_index(phy)
+  print(node_label(tree, 1:9))
+  print(c(phy$tip.label, phy$node.label))
+}
 }

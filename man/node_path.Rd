@@ -33,6 +33,16 @@ tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 node_path(tree, 4, 6)
 node_path(tree, 4, c(6, 5, 1))
 try(node_path(tree, 99, 4))
+
+# On an ape tree, beside ape::nodepath()
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(20)
+  tree <- tree_index(phy)
+  print(node_path(tree, 3, 17))
+  print(ape::nodepath(phy, 3, 17))
+  print(node_label(tree, node_path(tree, "t1", "t2")))
+}
 }
 \seealso{
 \code{\link[=common_ancestor]{common_ancestor()}}.

@@ -27,4 +27,14 @@ tree_handle(tree)
 
 restored <- unserialize(serialize(tree, NULL))
 tree_handle(restored)  # rebuilt
+
+# An index of an ape tree, restored as another R process receives it,
+# answers as ape does
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(8)
+  restored <- unserialize(serialize(tree_index(phy), NULL))
+  print(common_ancestor(restored, "t1", "t2"))
+  print(ape::getMRCA(phy, c("t1", "t2")))
+}
 }

@@ -48,4 +48,11 @@ tree
 format(tree)
 summary(tree)$nodes
 str(list(tree = tree))
+
+# The counts of an ape tree, beside ape's own
+if (requireNamespace("ape", quietly = TRUE)) {
+  phy <- ape::rtree(5)
+  print(tree_index(phy))
+  print(c(nodes = ape::Ntip(phy) + ape::Nnode(phy), edges = ape::Nedge(phy)))
+}
 }

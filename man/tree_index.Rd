@@ -28,10 +28,14 @@ its numbers of nodes and edges, its root and its range of ids (see
 \code{\link[=tree_handle]{tree_handle()}} gives its native handle.
 }
 \description{
-Indexes a rooted tree once, so that the queries (\code{\link[=common_ancestor]{common_ancestor()}},
-\code{\link[=node_path]{node_path()}}, \code{\link[=descendants]{descendants()}} and the others listed in
-\link{dendrokit-package}) can then answer any number of questions about it
-without walking the whole tree again.
+Indexes a rooted tree once, so that the queries can then answer any number
+of questions on it without walking the whole tree again:
+\code{\link[=common_ancestor]{common_ancestor()}} of pairs or of sets of nodes, \code{\link[=node_path]{node_path()}},
+\code{\link[=descendants]{descendants()}} (or only the tips) and \code{\link[=non_descendants]{non_descendants()}},
+\code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}}, \code{\link[=children]{children()}}, \code{\link[=parent]{parent()}}, \code{\link[=clade_size]{clade_size()}} and
+\code{\link[=node_distance]{node_distance()}}. Every
+query takes node ids or, for an index of a \code{phylo} object, tip and node
+labels; \code{\link[=node_label]{node_label()}} gives the labels of ids.
 }
 \details{
 The tree is given as an edge list: one row per edge, the parent's id in
@@ -119,8 +123,27 @@ tree_index(phylo)
 
 # A data frame of (parent, child) columns, with edge lengths.
 tree_index(data.frame(parent = c(1, 1), child = c(2, 3)), edge_length = c(0.5, 2))
+
+# An ape tree: ape's numbering, labels and edge lengths, and every query
+if (requireNamespace("ape", quietly = TRUE)) {
+  set.seed(1)
+  phy <- ape::rtree(6)
+  tree <- tree_index(phy)
+  print(tree)
+  print(common_ancestor(tree, "t1", "t2"))
+  print(ape::getMRCA(phy, c("t1", "t2")))
+  print(node_path(tree, "t1", "t2"))
+  print(ape::nodepath(phy, match("t1", phy$tip.label), match("t2", phy$tip.label)))
+  print(descendants(tree, 8, tips_only = TRUE))
+  print(ancestors(tree, "t1"))
+  print(is_ancestor(tree, 7, 1:6))
+  print(clade_size(tree, 7:11))
+  print(node_distance(tree, "t1", "t2", lengths = TRUE))
+  print(ape::cophenetic.phylo(phy)["t1", "t2"])
+}
 }
 \seealso{
-\code{\link[=common_ancestor]{common_ancestor()}}, \code{\link[=node_path]{node_path()}}, \code{\link[=descendants]{descendants()}} for the
-queries, \code{\link[=node_label]{node_label()}} for labels.
+\code{\link[=common_ancestor]{common_ancestor()}}, \code{\link[=node_path]{node_path()}}, \code{\link[=descendants]{descendants()}},
+\code{\link[=non_descendants]{non_descendants()}}, \code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}}, \code{\link[=clade_size]{clade_size()}},
+\code{\link[=node_distance]{node_distance()}} for the queries, \code{\link[=node_label]{node_label()}} for labels.
 }

@@ -111,17 +111,31 @@ SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& t
   return result;
 }
 
-SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
+namespace {
+
+// One subtree answer per node, as `subtree_vector` gives it.
+template <typename SubtreeVector>
+SEXP subtrees_of_nodes(SEXP tree, const IdVector& nodes, int maxId, SubtreeVector subtree_vector) {
   Rcpp::List result = new_list(nodes.size());
   if (nodes.size() == 0) return result;
   const TreeHandle handle(tree);
   const TreeIndex& index = open_index(handle);
   InterruptCountdown work;
   for (R_xlen_t i = 0; i < nodes.size(); ++i) {
-    SET_VECTOR_ELT(result, i, descendants_vector(index, nodes[i], maxId, work));
+    SET_VECTOR_ELT(result, i, subtree_vector(index, nodes[i], maxId, work));
     work.step();
   }
   return result;
+}
+
+}  // namespace
+
+SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
+  return subtrees_of_nodes(tree, nodes, maxId, descendants_vector);
+}
+
+SEXP rcpp_getTipsOfNodes(SEXP tree, const IdVector& nodes, int maxId) {
+  return subtrees_of_nodes(tree, nodes, maxId, tips_vector);
 }
 
 }  // namespace dendrokit

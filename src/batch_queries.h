@@ -50,6 +50,14 @@ SEXP rcpp_getNodePathsOfPairs(SEXP tree, const IdVector& from, const IdVector& t
 // a list of integer vectors. Reads only `children`.
 SEXP rcpp_getDescendantsOfNodes(SEXP tree, const IdVector& nodes, int maxId);
 
+// rcpp_getTipsOfNodes: of the descendants of each node not above `maxId`,
+// those without children, in the same order, as a list of integer vectors.
+// Reads only `children` and the order; inserts nothing. Checks, in order:
+// with no node, none (an empty list); otherwise `maxId` is converted, then
+// the nodes; then the handle's type test; then, per node, what the
+// descendant walk checks (a cycle below it, a walk too large).
+SEXP rcpp_getTipsOfNodes(SEXP tree, const IdVector& nodes, int maxId);
+
 }  // namespace dendrokit
 
 #endif

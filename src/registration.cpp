@@ -102,6 +102,10 @@ extern "C" SEXP _dendrokit_rcpp_getDescendantsOfNodes(SEXP treeSEXP, SEXP nodesS
                          maxIdSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_getTipsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
+  return call_batch<int>(rcpp_getTipsOfNodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP, maxIdSEXP);
+}
+
 // The R condition of a refusal: the one the frame makes of any C++
 // exception (its class, "C++Error", "error", "condition"; the message), with
 // the kind's name as the element `kind`.
@@ -256,6 +260,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_getCladeSizes", (DL_FUNC)&_dendrokit_rcpp_getCladeSizes, 3},
     {"_dendrokit_rcpp_getNodeDistances", (DL_FUNC)&_dendrokit_rcpp_getNodeDistances, 5},
     {"_dendrokit_rcpp_buildCheckedTree", (DL_FUNC)&_dendrokit_rcpp_buildCheckedTree, 2},
+    {"_dendrokit_rcpp_getTipsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getTipsOfNodes, 3},
     {"_dendrokit_rcpp_getChildren", (DL_FUNC)&_dendrokit_rcpp_getChildren, 2},
     {"_dendrokit_rcpp_getParents", (DL_FUNC)&_dendrokit_rcpp_getParents, 2},
     {NULL, NULL, 0}};

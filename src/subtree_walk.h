@@ -7,8 +7,9 @@
 // answers depend on the edge rows alone. The walk: depth-first from `node`,
 // each id before its children, children taken last row first, with no
 // record of ids already taken, so an id listed twice is walked twice. The
-// descendant query lists every taken id that is not above `maxId`; the
-// non-descendant query needs only the set of ids taken.
+// descendant query lists every taken id that is not above `maxId`, the tips
+// query those of them without children; the non-descendant query needs only
+// the set of ids taken.
 // Fast paths: the walk from a slot of the order is its range of ranks,
 // copied instead of walked; a walk from elsewhere copies the ranges of the
 // ordered slots it meets. The set of ids taken is found visiting each slot
@@ -54,6 +55,18 @@ void for_ranked_ids(const TreeIndex& index, std::uint32_t first, std::uint32_t l
     for (std::uint32_t rank = first; rank < last; ++rank) take(static_cast<int>(start + slots[rank]));
   } else {
     for (std::uint32_t rank = first; rank < last; ++rank) take(index.slots.id_of(slots[rank]));
+  }
+}
+
+// Calls `take(id)` for the ids of ranks [first, last) that have no children,
+// in rank order. Inside the range of an ordered slot every rank is an
+// ordered slot, and a slot's own range holds only itself exactly when it has
+// no children.
+template <typename Take>
+void for_ranked_tips(const TreeIndex& index, std::uint32_t first, std::uint32_t last, Take take) {
+  const TreeOrder& order = index.order;
+  for (std::uint32_t rank = first; rank < last; ++rank) {
+    if (order.end_at(rank) == rank + 1) take(index.slots.id_of(order.slot_at(rank)));
   }
 }
 

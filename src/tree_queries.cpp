@@ -127,6 +127,13 @@ Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to) {
 
 namespace {
 
+// The collected ids of a walk, as a new R vector.
+Rcpp::IntegerVector id_vector_of(const WalkBuffer<int>& collected) {
+  Rcpp::IntegerVector ids = new_id_vector(collected.size());
+  std::copy(collected.begin(), collected.end(), ids.begin());
+  return ids;
+}
+
 // The ids of ranks [first, last) not above `maxId`, in rank order: counted,
 // then copied straight into the vector.
 Rcpp::IntegerVector ranked_ids_vector(const TreeIndex& index, std::uint32_t first, std::uint32_t last, int maxId,
@@ -204,9 +211,24 @@ Rcpp::IntegerVector descendants_vector(const TreeIndex& index, int node, int max
         });
       },
       work);
-  Rcpp::IntegerVector ids = new_id_vector(result.size());
-  std::copy(result.begin(), result.end(), ids.begin());
-  return ids;
+  return id_vector_of(result);
+}
+
+Rcpp::IntegerVector tips_vector(const TreeIndex& index, int node, int maxId, InterruptCountdown& work) {
+  WalkBuffer<int> result;
+  const auto keep = [&](int id) {
+    if (id <= maxId) result.push_back(id);
+  };
+  // Outside the order the walk hands over ids one at a time; an id without
+  // a slot (a start the tree does not hold) has no children either.
+  const auto keep_if_tip = [&](int id) {
+    const std::uint32_t slot = index.slots.find(id);
+    if (slot == none || !index.has_children(slot)) result.push_back(id);
+  };
+  walk_subtree(
+      index, node, maxId, keep_if_tip,
+      [&](std::uint32_t first, std::uint32_t last) { for_ranked_tips(index, first, last, keep); }, work);
+  return id_vector_of(result);
 }
 
 Rcpp::IntegerVector rcpp_getDescendantsFast(SEXP tree, int node, int maxId) {

@@ -22,8 +22,8 @@
 //   (2541, 2542), the lockstep climb stays within the entry count of
 //   `depth` plus 5 (2543) and finds parents (2544).
 //
-// subtree walk (rcpp_getDescendantsFast, rcpp_getNonDescendantsFast): see
-// subtree_walk.h.
+// subtree walk (rcpp_getDescendantsFast, rcpp_getNonDescendantsFast, and
+// the tips of a subtree, tips_vector): see subtree_walk.h.
 #include <Rcpp.h>
 
 #include "interrupts.h"
@@ -59,6 +59,10 @@ Rcpp::IntegerVector node_path_vector(const TreeIndex& index, int from, int to, N
 
 // The subtree walk's ids not above `maxId`, as a new R vector.
 Rcpp::IntegerVector descendants_vector(const TreeIndex& index, int node, int maxId, InterruptCountdown& work);
+
+// Of the subtree walk's ids not above `maxId`, those without children (the
+// tips), in walk order, as a new R vector.
+Rcpp::IntegerVector tips_vector(const TreeIndex& index, int node, int maxId, InterruptCountdown& work);
 
 int rcpp_getMRCA(SEXP tree, int node1, int node2);
 Rcpp::IntegerVector rcpp_nodepathFast(SEXP tree, int from, int to);

@@ -88,13 +88,19 @@ to <- sample.int(node_count, pair_count, replace = TRUE)
 starts <- sample.int(node_count, 2000L)
 timings <- c(
   "tree_index() (build)" = build_seconds,
-  "common_ancestor(), per pair" = seconds_per_call(common_ancestor(big, from, to), pair_count),
+  # The first batch large for its tree also ranks the tree; the second
+  # call of the same batch shows the query alone.
+  "common_ancestor(), per pair, 1st call *" = seconds_per_call(common_ancestor(big, from, to), pair_count),
+  "common_ancestor(), per pair, 2nd call" = seconds_per_call(common_ancestor(big, from, to), pair_count),
   "node_path(), per pair" = seconds_per_call(node_path(big, from, to), pair_count),
   "descendants() of a random node" = seconds_per_call(for (s in starts) descendants(big, s), length(starts)),
   "non_descendants() of a random node" = seconds_per_call(for (s in starts[1:200]) non_descendants(big, s), 200)
 )
-for (label in names(timings)) cat(sprintf("  %-36s %s\n", label, format_seconds(timings[[label]])))
+for (label in names(timings)) cat(sprintf("  %-40s %s\n", label, format_seconds(timings[[label]])))
 cat("  (queries: averages over 20,000 pairs, 2,000 and 200 start nodes)\n")
+cat("  * includes ranking the tree once: the first batch of pairs that is large for its tree\n",
+    "   (pairs x 256 >= nodes) ranks it (about 20 bytes per node, kept with the index); later\n",
+    "   calls, node_path() here included, only read that ranking.\n", sep = "")
 
 if (requireNamespace("ape", quietly = TRUE)) {
   heading("An ape tree: ape::rtree(10000)")

@@ -91,6 +91,12 @@ model_descendants <- function(model, node, maxId) {
   walked[id_value(walked) <= id_value(maxId)]
 }
 
+# Of the walk's ids not above `maxId`, those without children, in walk order.
+model_tips <- function(model, node, maxId) {
+  kept <- model_descendants(model, node, maxId)
+  kept[vapply(kept, function(id) is.null(model$children[[id_key(id)]]), logical(1))]
+}
+
 model_non_descendants <- function(model, node, maxId) {
   if (is.na(maxId) || maxId < 0 || maxId == .Machine$integer.max) return("std::length_error: vector::reserve")
   setdiff(seq_len(maxId), model_walk(model, node))

@@ -134,6 +134,9 @@ call_nodepath_pairs <- function(tree, from, to) {
 call_descendants_of_nodes <- function(tree, nodes, maxId) {
   .Call(dendrokit:::`_dendrokit_rcpp_getDescendantsOfNodes`, tree, nodes, maxId)
 }
+call_tips_of_nodes <- function(tree, nodes, maxId) {
+  .Call(dendrokit:::`_dendrokit_rcpp_getTipsOfNodes`, tree, nodes, maxId)
+}
 
 # Each case's `call` fails with a "dendrokit_error" carrying `message`, and
 # with the user's call as its call.
@@ -261,6 +264,17 @@ routine_table <- list(
   `_dendrokit_rcpp_getDescendantsOfNodes` = routine_row(
     draw = tree_call(function(ids, tree) list(draw_ids(ids), draw_id(ids))),
     answers = "list", check = one_per_node
+  ),
+  `_dendrokit_rcpp_getTipsOfNodes` = routine_row(
+    draw = tree_call(function(ids, tree) list(draw_ids(ids), draw_id(ids))),
+    answers = "list",
+    check = function(args, answer) {
+      if (length(answer) != length(args[[2]])) return("not one answer per node")
+      # The tips are the same walk's ids, some left out, in the same order.
+      walked <- suppressWarnings(call_descendants_of_nodes(args[[1]], args[[2]], args[[3]]))
+      kept_in_order <- Map(function(tips, ids) identical(tips, ids[ids %in% tips]), answer, walked)
+      if (all(unlist(kept_in_order))) "" else "tips are not the walk's ids in walk order"
+    }
   ),
   `_dendrokit_rcpp_checkWholeNumberIds` = routine_row(
     draw = function(pool) {

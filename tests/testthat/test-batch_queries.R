@@ -93,6 +93,35 @@ test_that("large batches on large trees answer as the loop, through the ranked t
   }
 })
 
+test_that("the tips of each node are the walk's ids without children, in walk order", {
+  withr::local_seed(20261217)
+  unknown <- c(NA, 0L, -3L, 999999L)
+  # Plain trees answer from the ranked walk; repeated rows, second parents
+  # and parts the root does not reach answer from the walk itself.
+  inputs <- list()
+  for (draw in 1:4) inputs[[length(inputs) + 1L]] <- random_tree_edges(15L)
+  for (draw in 1:4) {
+    dag <- random_dag_edges(12L, 1:40)
+    inputs[[length(inputs) + 1L]] <- list(edge = dag$edge, root = dag$nodes[1L], ids = dag$nodes)
+  }
+  inputs[[length(inputs) + 1L]] <- list(edge = chain_edges(600L), root = 1L, ids = c(1L, 300L, 600L))
+  for (input in inputs) {
+    model <- model_index(input$edge, input$root)
+    tree <- call_build_tree(input$edge, input$root)
+    nodes <- c(sample(input$ids, min(6L, length(input$ids))), unknown)
+    for (bound in c(max(input$ids), 20L, -1L)) {
+      expect_identical(
+        call_tips_of_nodes(tree, nodes, bound),
+        lapply(nodes, function(node) model_tips(model, node, bound)),
+        label = sprintf("tips of %s below %d", paste(nodes, collapse = " "), bound)
+      )
+    }
+  }
+  beside_cycle <- call_build_tree(edge_rows(c(1, 2), c(5, 6), c(6, 5)), 1L)
+  expect_identical(routine_outcome(call_tips_of_nodes(beside_cycle, c(1L, 5L), 10L)),
+                   routine_outcome(call_descendants_of_nodes(beside_cycle, 5L, 10L)))
+})
+
 test_that("a batch stops at its first failing pair, after the pairs before it had their effects", {
   # 5 and 6 are each other's parent, beside the tree 1 -> 2: the first pair
   # inserts 99 under 0, the second circles the cycle.
@@ -116,10 +145,12 @@ test_that("batch ids are converted as single ids are, and empty batches look at 
   expect_identical(call_mrca_pairs(tree, NA, 99L), 0L)
   expect_identical(call_nodepath_pairs(tree, 4L, c(5L, 6L)), list(c(4L, 2L, 5L), c(4L, 2L, 1L, 3L, 6L)))
   expect_identical(call_descendants_of_nodes(tree, c(2, 3), 100), list(c(2L, 5L, 4L), c(3L, 6L)))
+  expect_identical(call_tips_of_nodes(tree, c(2, 3.5), 100), list(c(5L, 4L), 6L))
 
   expect_identical(call_mrca_pairs("no tree", character(0), 1L), integer(0))
   expect_identical(call_nodepath_pairs(NULL, 1L, integer(0)), list())
   expect_identical(call_descendants_of_nodes(NULL, integer(0), "no bound"), list())
+  expect_identical(call_tips_of_nodes(NULL, integer(0), "no bound"), list())
 
   expect_routine_error(
     call_mrca_pairs(tree, "4", 5L),
@@ -132,6 +163,9 @@ test_that("batch ids are converted as single ids are, and empty batches look at 
   )
   expect_routine_error(
     call_descendants_of_nodes(tree, 1L, 1:2), "Expecting a single value: [extent=2].", "Rcpp::not_compatible"
+  )
+  expect_routine_error(
+    call_tips_of_nodes(tree, "1", 1:2), "Expecting a single value: [extent=2].", "Rcpp::not_compatible"
   )
   expect_routine_error(
     call_mrca_pairs(1L, 4L, 5L), "Expecting an external pointer: [type=integer].", "Rcpp::not_compatible"

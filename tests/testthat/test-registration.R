@@ -25,12 +25,13 @@ test_that("the five routines lead the table in their order, with dynamic lookup 
   expect_identical(.Call("_dendrokit_rcpp_getMRCA", handle, 4L, 6L, PACKAGE = "dendrokit"), 1L)
 })
 
-test_that("the lineage routines follow the five, with their argument counts", {
+test_that("the lineage and subtree-tip routines follow the five, with their argument counts", {
   routines <- getDLLRegisteredRoutines("dendrokit")$.Call
   lineage <- c(
     "_dendrokit_rcpp_getMRCAOfSets" = 2L, "_dendrokit_rcpp_getAncestryOfPairs" = 3L,
     "_dendrokit_rcpp_getAncestors" = 2L, "_dendrokit_rcpp_getCladeSizes" = 3L, "_dendrokit_rcpp_getNodeDistances" = 5L,
-    "_dendrokit_rcpp_getChildren" = 2L, "_dendrokit_rcpp_getParents" = 2L
+    "_dendrokit_rcpp_getChildren" = 2L, "_dendrokit_rcpp_getParents" = 2L,
+    "_dendrokit_rcpp_getTipsOfNodes" = 3L
   )
   names <- vapply(routines, `[[`, "", "name")
   expect_true(all(match(names(lineage), names) > 5))
@@ -54,6 +55,7 @@ id_arguments <- list(
   getDescendantsFast_node = function(id) call_descendants(conversion_tree, id, 100L),
   getDescendantsFast_maxId = function(id) call_descendants(conversion_tree, 100L, id),
   getNonDescendantsFast_node = function(id) call_non_descendants(conversion_tree, id, 5L),
+  getTipsOfNodes_maxId = function(id) call_tips_of_nodes(conversion_tree, 100L, id),
   getNonDescendantsFast_maxId = function(id) {
     tryCatch(call_non_descendants(conversion_tree, 4L, id), "std::length_error" = conditionMessage)
   }

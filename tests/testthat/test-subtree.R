@@ -46,6 +46,53 @@ test_that("a phylo object's default bound keeps every node, tips + 1 the tips", 
   expect_identical(non_descendants(tree, 5), c(3L, 4L))
 })
 
+test_that("tips_only gives phangorn's tips of each node, in the walk's order", {
+  skip_if_not_installed("ape")
+  skip_if_not_installed("phangorn")
+  withr::local_seed(20261217)
+  # Multifurcations: inner edges of rtree() collapsed at random, through
+  # ape::di2multi() (short edges) and by hand (edge lengths set to zero).
+  collapsed <- function(phy) {
+    inner <- which(phy$edge[, 2] > ape::Ntip(phy))
+    phy$edge.length[sample(inner, length(inner) %/% 2)] <- 0
+    ape::di2multi(phy)
+  }
+  trees <- list(
+    binary = ape::rtree(60),
+    binary_unrooted_draw = ape::rtree(40, rooted = FALSE),
+    di2multi = ape::di2multi(ape::rtree(80), tol = 0.3),
+    collapsed = collapsed(ape::rtree(80)),
+    star = ape::stree(12)
+  )
+  for (name in names(trees)) {
+    phy <- trees[[name]]
+    tree <- tree_index(phy)
+    nodes <- seq_len(ape::Ntip(phy) + phy$Nnode)
+    expected <- phangorn::Descendants(phy, nodes, type = "tips")
+    tips <- descendants(tree, nodes, tips_only = TRUE)
+    expect_identical(lapply(tips, sort), lapply(expected, as.integer), label = name)
+    # The walk's order: ape's cladewise numbering read right to left.
+    expect_identical(lapply(tips, rev), lapply(expected, as.integer), label = paste(name, "order"))
+    # The same ids as the walk keeps below the number of tips.
+    expect_identical(tips, descendants(tree, nodes, max_id = ape::Ntip(phy)), label = paste(name, "max_id"))
+  }
+})
+
+test_that("tips_only keeps the walk's ids without children, by id or label, below max_id", {
+  tree <- tree_index(gappy_edge)
+  expect_identical(descendants(tree, 10, tips_only = TRUE), c(4L, 2L, 1L, 3L))
+  expect_identical(descendants(tree, 10, max_id = 3, tips_only = TRUE), c(2L, 1L, 3L))
+  expect_identical(descendants(tree, c(11, 4, 99), tips_only = TRUE), list(c(2L, 1L), 4L, integer()))
+  expect_identical(descendants(tree, 99, max_id = 100, tips_only = TRUE), 99L)
+  phylo <- structure(
+    list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)),
+         tip.label = c("t1", "t2", "t3"), node.label = c("root", "inner"), Nnode = 2L),
+    class = "phylo"
+  )
+  expect_identical(descendants(tree_index(phylo), "inner", tips_only = TRUE), c(2L, 1L))
+  expect_identical(descendants(tree_index(phylo), "t3", tips_only = TRUE), 3L)
+})
+
 test_that("descendants() of several nodes gives a list, one subtree per node", {
   tree <- tree_index(gappy_edge)
   expect_identical(descendants(tree, c(11, 3, 99, 5)), list(c(11L, 2L, 1L), 3L, integer(), 5L))
@@ -79,6 +126,10 @@ test_that("errors: no tree index and bad arguments are R errors, the rest is the
          message = "`max_id` must be a number, not NA"),
     list(call = quote(descendants(tree, 10, max_id = NA_real_)), class = "dendrokit_error",
          message = "`max_id` must be a number, not NA"),
+    list(call = quote(descendants(tree, 10, tips_only = NA)), class = "dendrokit_error",
+         message = "`tips_only` must be TRUE or FALSE"),
+    list(call = quote(descendants(tree, 10, tips_only = "yes")), class = "dendrokit_error",
+         message = "`tips_only` must be TRUE or FALSE"),
     list(call = quote(non_descendants(tree_index(matrix(integer(), ncol = 2), root = NA), NA)),
          class = "dendrokit_error", message = "`max_id` has no default: every id of the tree is NA; pass `max_id`")
   )

@@ -360,3 +360,37 @@ test_that("a root that cannot be inferred, but could be with the columns swapped
   )
   for (case in cases) expect_error(tree_index(case$edge), case$message, fixed = TRUE, class = "dendrokit_error")
 })
+
+test_that("tree indexes sent to the workers of a socket cluster answer there as here", {
+  skip_on_cran()
+  skip_if_not_installed("ape")
+  cluster <- tryCatch(parallel::makePSOCKcluster(2), error = function(e) NULL)
+  if (is.null(cluster)) skip("parallel could not start socket workers")
+  on.exit(parallel::stopCluster(cluster), add = TRUE)
+  loaded <- unlist(parallel::clusterEvalQ(cluster, requireNamespace("dendrokit", quietly = TRUE)))
+  if (!all(loaded)) skip("the workers cannot load dendrokit")
+
+  withr::local_seed(20261217)
+  phylos <- c(lapply(c(50, 200, 1000), ape::rtree), list(ape::di2multi(ape::rtree(300), tol = 0.2)))
+  items <- c(
+    lapply(phylos, function(phy) list(tree = tree_index(phy), ids = seq_len(max(phy$edge)), tips = phy$tip.label)),
+    list(list(tree = tree_index(rbind(c(-7, 40), c(-7, 0), c(0, 123456))), ids = c(-7L, 40L, 0L, 123456L)))
+  )
+  # Queried here before they are sent: what travels is an index in use, and
+  # the workers get it without its native index.
+  invisible(lapply(items, function(item) tree_handle(item$tree)))
+  answers <- function(item) {
+    tree <- item$tree
+    ids <- item$ids
+    list(
+      common_ancestor = dendrokit::common_ancestor(tree, ids, rev(ids)),
+      path = dendrokit::node_path(tree, ids[1], ids[length(ids)]),
+      tips = dendrokit::descendants(tree, ids, tips_only = TRUE),
+      clade_size = dendrokit::clade_size(tree, ids),
+      distance = dendrokit::node_distance(tree, ids[1], ids),
+      by_label = if (!is.null(item$tips)) dendrokit::common_ancestor(tree, item$tips[1:3])
+    )
+  }
+  environment(answers) <- globalenv()
+  expect_identical(parallel::parLapply(cluster, items, answers), lapply(items, answers))
+})

@@ -1,0 +1,87 @@
+# Draws bench/speed.png from the figures in bench/results/ (see
+# bench/results.R): one panel per query, the time per query against the
+# number of tips on log-log axes, one line per package. Base graphics only.
+#
+#   Rscript bench/plot.R
+#
+# A measuring script adds a panel by writing its rows under a new query
+# name; `panel_titles` gives the panels their order and titles, and a query
+# it does not list comes last, titled by its name.
+
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+source(file.path(bench_dir, "results.R"))
+
+panel_titles <- c(
+  mrca = "Common ancestor of two tips",
+  descendants = "Descendants of a node",
+  distance = "Distance between two tips",
+  read = "Reading a tree"
+)
+# Packages without a style of their own are drawn in grey.
+package_styles <- list(
+  dendrokit = list(col = "#b2182b", lwd = 3, pch = 19, lty = 1),
+  ape = list(col = "#2166ac", lwd = 2, pch = 15, lty = 1),
+  phangorn = list(col = "#1b7837", lwd = 2, pch = 17, lty = 2),
+  castor = list(col = "#e08214", lwd = 2, pch = 18, lty = 4)
+)
+other_style <- list(col = "grey40", lwd = 2, pch = 1, lty = 3)
+style_of <- function(package) if (is.null(package_styles[[package]])) other_style else package_styles[[package]]
+
+# "10 ns", "1 µs", "100 ms", "1 s" for powers of ten.
+format_time <- function(seconds) {
+  units <- c(s = 1, ms = 1e-3, "\u00b5s" = 1e-6, ns = 1e-9)
+  unit <- vapply(seconds, function(s) names(units)[which(s >= units * 0.999)[1L]], "")
+  unit[is.na(unit)] <- "ns"
+  paste(format(seconds / units[unit], scientific = FALSE, trim = TRUE, drop0trailing = TRUE), unit)
+}
+format_tips <- function(tips) format(tips, big.mark = ",", scientific = FALSE, trim = TRUE)
+
+powers_of_ten_within <- function(values) 10^(floor(log10(min(values))):ceiling(log10(max(values))))
+
+draw_panel <- function(rows, title) {
+  x_range <- range(rows$tips)
+  y_ticks <- powers_of_ten_within(rows$seconds_per_query)
+  plot(NA, xlim = x_range * c(0.8, 1.25), ylim = range(y_ticks), log = "xy", axes = FALSE,
+       xlab = "tips in the tree", ylab = "", main = title)
+  title(ylab = "time per query", line = 4.2)
+  abline(h = y_ticks, col = "grey90")
+  axis(1, at = powers_of_ten_within(x_range), labels = format_tips(powers_of_ten_within(x_range)))
+  axis(2, at = y_ticks, labels = format_time(y_ticks), las = 1)
+  box()
+  for (package in unique(rows$package)) {
+    series <- rows[rows$package == package, ]
+    series <- series[order(series$tips), ]
+    style <- style_of(package)
+    lines(series$tips, series$seconds_per_query, col = style$col, lwd = style$lwd, lty = style$lty)
+    points(series$tips, series$seconds_per_query, col = style$col, pch = style$pch, cex = 1.3)
+  }
+}
+
+results <- read_results()
+queries <- unique(results$query)
+queries <- c(intersect(names(panel_titles), queries), setdiff(queries, names(panel_titles)))
+packages <- unique(results$package)
+packages <- c(intersect(names(package_styles), packages), setdiff(packages, names(package_styles)))
+
+output <- file.path(bench_dir, "speed.png")
+png(output, width = 450 * length(queries), height = 600, res = 110,
+    type = if (capabilities("cairo")) "cairo" else "Xlib")
+par(mfrow = c(1, length(queries)), oma = c(5, 0, 2.5, 0), mar = c(4, 5.5, 2.5, 1), mgp = c(2.5, 0.7, 0))
+for (query in queries) {
+  title <- if (is.na(panel_titles[query])) query else panel_titles[[query]]
+  draw_panel(results[results$query == query, ], title)
+}
+mtext("Time per query against tree size (random trees as ape::rtree() draws them; lower is faster)",
+      outer = TRUE, line = 0.8, font = 2)
+par(fig = c(0, 1, 0, 1), oma = c(0, 0, 0, 0), mar = c(0, 0, 0, 0), new = TRUE)
+plot.new()
+styles <- lapply(packages, style_of)
+legend(0.5, 0.055, xjust = 0.5, yjust = 0.5, legend = packages, horiz = TRUE, bty = "n", text.width = 0.09,
+       col = vapply(styles, `[[`, "", "col"), lwd = vapply(styles, `[[`, 0, "lwd"),
+       lty = vapply(styles, `[[`, 0, "lty"), pch = vapply(styles, `[[`, 0, "pch"))
+text(0.5, 0.015, cex = 0.8, col = "grey30", paste(
+  "Median of repeated calls on one machine; dendrokit's index is built beforehand. A package answers a whole",
+  "vector of queries per call where it can (see bench/README.md), one query per call otherwise."
+))
+invisible(dev.off())
+message("bench: drew ", output)
