@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -40,6 +41,53 @@ TextSpan read_label(TextCursor& cursor, std::deque<std::string>& kept_texts, OnC
   return TextSpan{kept_texts.back().data(), kept_texts.back().size()};
 }
 
+// A decimal of at most 15 significant digits, with a power of ten up to 22
+// in size: both are exact doubles, so one multiplication or division rounds
+// the value correctly, as from_chars would, and much faster. Lengths written
+// by ape (ten digits) take this path; false leaves the text to from_chars.
+bool read_short_decimal(const char* first, const char* last, double& value) {
+  static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const auto is_digit = [](char byte) { return byte >= '0' && byte <= '9'; };
+  const bool negative = first != last && *first == '-';
+  if (negative) ++first;
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int scale = 0;
+  bool any_digit = false;
+  const auto add_digit = [&](char byte) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(byte - '0');
+    significant += mantissa != 0;
+    any_digit = true;
+  };
+  for (; first != last && is_digit(*first) && significant <= 15; ++first) add_digit(*first);
+  if (first != last && *first == '.') {
+    for (++first; first != last && is_digit(*first) && significant <= 15; ++first) {
+      add_digit(*first);
+      --scale;
+    }
+  }
+  if (!any_digit || significant > 15) return false;
+  if (first != last && (*first == 'e' || *first == 'E')) {
+    ++first;
+    const bool negative_exponent = first != last && *first == '-';
+    if (first != last && (*first == '-' || *first == '+')) ++first;
+    int exponent = 0;
+    bool exponent_digit = false;
+    for (; first != last && is_digit(*first) && exponent < 1000; ++first) {
+      exponent = exponent * 10 + (*first - '0');
+      exponent_digit = true;
+    }
+    if (!exponent_digit) return false;
+    scale += negative_exponent ? -exponent : exponent;
+  }
+  if (first != last || scale < -22 || scale > 22) return false;
+  const double magnitude = static_cast<double>(mantissa);
+  const double scaled = scale < 0 ? magnitude / powers_of_ten[-scale] : magnitude * powers_of_ten[scale];
+  value = negative ? -scaled : scaled;
+  return true;
+}
+
 // The length after a ':' at the cursor: a number as R's as.numeric() spells
 // one (a leading '+' allowed, inf and nan in any case), or nothing for a
 // missing length. Anything else is refused, rather than read as NA.
@@ -55,6 +103,7 @@ double read_length(TextCursor& cursor, OnComment on_comment) {
   const char* last = text.data + text.size;
   if (*first == '+' && last - first > 1 && *(first + 1) != '-') ++first;
   double value = 0;
+  if (read_short_decimal(first, last, value)) return value;
   const std::from_chars_result parsed = std::from_chars(first, last, value);
   if (parsed.ptr != last || (parsed.ec != std::errc() && parsed.ec != std::errc::result_out_of_range)) {
     cursor.fail_at(start, tfm::format("the length \"%s\" is not a number", std::string(text.data, text.size)));
