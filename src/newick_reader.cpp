@@ -132,10 +132,6 @@ void check_node_count(const TextCursor& cursor, const ParsedTree& tree) {
 
 }  // namespace
 
-TextSpan read_label(TextCursor& cursor, std::deque<std::string>& kept_texts) {
-  return read_label(cursor, kept_texts, [](TextSpan) {});
-}
-
 void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) {
   ReadNode current = -1;
   const auto on_comment = [&](TextSpan text) {

@@ -68,9 +68,6 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree);
 // Reads the trees of a Newick text up to its end.
 void read_newick_trees(TextCursor& cursor, bool keep_comments, std::vector<ParsedTree>& trees);
 
-// A token of a Nexus command: a label, quoted or not.
-TextSpan read_label(TextCursor& cursor, std::deque<std::string>& kept_texts);
-
 }  // namespace dendrokit
 
 #endif

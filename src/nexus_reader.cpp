@@ -42,6 +42,25 @@ void skip_block(TextCursor& cursor) {
 
 std::string text_of(TextSpan span) { return std::string(span.data, span.size); }
 
+// A token of a Nexus command: quoted ('' for a quote), or label bytes up to
+// a blank, a comment or an '=' (a label byte in Newick, where no '=' ends a
+// label). Blanks separate tokens here, where Newick joins a label's parts.
+// The blanks and comments after it are skipped.
+TextSpan read_token(TextCursor& cursor, std::deque<std::string>& kept_texts) {
+  TextSpan token;
+  if (cursor.peek() == '\'') {
+    kept_texts.emplace_back();
+    cursor.append_quoted(kept_texts.back());
+    token = TextSpan{kept_texts.back().data(), kept_texts.back().size()};
+  } else {
+    const char* start = cursor.at;
+    while (is_label_byte(cursor.peek()) && cursor.peek() != '=') ++cursor.at;
+    token = TextSpan{start, static_cast<std::size_t>(cursor.at - start)};
+  }
+  cursor.skip_blanks();
+  return token;
+}
+
 typedef boost::unordered_flat_map<std::string, TextSpan> TranslateTable;
 
 // `translate KEY LABEL, KEY LABEL, ... ;`
@@ -49,8 +68,8 @@ void read_translate(TextCursor& cursor, std::deque<std::string>& kept_texts, Tra
   while (true) {
     cursor.skip_blanks();
     if (cursor.peek() == ';') break;
-    const TextSpan key = read_label(cursor, kept_texts);
-    const TextSpan label = read_label(cursor, kept_texts);
+    const TextSpan key = read_token(cursor, kept_texts);
+    const TextSpan label = read_token(cursor, kept_texts);
     if (key.size == 0) cursor.fail_unexpected("expected a key of the TRANSLATE table", "the text ends in TRANSLATE");
     table[text_of(key)] = label;
     cursor.work.step();
@@ -73,7 +92,7 @@ void read_tree_command(TextCursor& cursor, bool keep_comments, const TranslateTa
     cursor.skip_blanks();
   }
   ParsedTree tree;
-  tree.name = read_label(cursor, kept_texts);
+  tree.name = read_token(cursor, kept_texts);
   if (cursor.peek() != '=') cursor.fail_unexpected("expected '=' after the tree's name", "the text ends in a TREE");
   ++cursor.at;
   read_newick_tree(cursor, keep_comments, tree);
