@@ -90,3 +90,10 @@ ladder_newick <- function(tips) {
 
 # The tip labels, then the node labels, of a tree index.
 tree_labels_of <- function(tree) c(tree$tip_label, tree$node_label)
+
+# ape::rtree() of 2 to `max_tips` tips, with node labels for even `i`.
+random_phylo <- function(i, max_tips) {
+  phy <- ape::rtree(sample(2:max_tips, 1))
+  if (i %% 2 == 0) phy$node.label <- paste0("n", seq_len(phy$Nnode))
+  phy
+}

@@ -2,8 +2,7 @@ test_that("as_phylo() gives back the phylo object that tree_index() was built fr
   skip_if_not_installed("ape")
   set.seed(180)
   for (i in seq_len(10)) {
-    phy <- ape::rtree(sample(2:60, 1))
-    if (i %% 2 == 0) phy$node.label <- paste0("n", seq_len(phy$Nnode))
+    phy <- random_phylo(i, 60)
     if (i %% 4 == 0) phy <- ape::reorder.phylo(phy, "postorder")
     back <- as_phylo(tree_index(phy))
     expect_s3_class(back, "phylo")

@@ -29,8 +29,7 @@ test_that("ape reads what write_tree() writes", {
   skip_if_not_installed("ape")
   set.seed(171)
   for (i in seq_len(20)) {
-    phy <- ape::rtree(sample(2:100, 1))
-    if (i %% 2 == 0) phy$node.label <- paste0("n", seq_len(phy$Nnode))
+    phy <- random_phylo(i, 100)
     if (i %% 3 == 0) phy$root.edge <- runif(1)
     if (i %% 5 == 0) phy$edge.length[sample.int(nrow(phy$edge), 3)] <- NaN
     ours <- write_tree(tree_index(phy))
