@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace dendrokit {
@@ -130,6 +131,27 @@ void check_node_count(const TextCursor& cursor, const ParsedTree& tree) {
   }
 }
 
+// Room for the nodes of the tree at the cursor, counted up to the next ';'
+// (exactly, unless quotes or comments hold any of the bytes counted): a
+// tree has one tip more than commas, and one inner node per '('. Spares the
+// copies of growing the columns one node at a time.
+void reserve_for_tree(const TextCursor& cursor, ParsedTree& tree) {
+  const char* end = static_cast<const char*>(std::memchr(cursor.at, ';', static_cast<std::size_t>(cursor.end - cursor.at)));
+  if (end == nullptr) end = cursor.end;
+  std::size_t commas = 0;
+  std::size_t opens = 0;
+  for (const char* byte = cursor.at; byte != end; ++byte) {
+    commas += *byte == ',';
+    opens += *byte == '(';
+  }
+  const std::size_t tips = commas + 1;
+  tree.parents.reserve(tips + opens);
+  tree.children.reserve(tips + opens);
+  tree.lengths.reserve(tips + opens);
+  tree.tip_labels.reserve(tips);
+  tree.node_labels.reserve(opens);
+}
+
 }  // namespace
 
 void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) {
@@ -141,6 +163,7 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) 
   if (cursor.peek() != '(') {
     cursor.fail_unexpected("a tree must start with '('", "the text ends where a tree should start");
   }
+  reserve_for_tree(cursor, tree);
   std::vector<OpenNode> open;
   const auto add_row = [&](ReadNode parent, ReadNode child) {
     tree.parents.push_back(parent);
