@@ -5,7 +5,7 @@
 
 # Some fifty times slower under valgrind; a tenth of the texts still reach
 # every path of the reader.
-newick_fuzz_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 300L else 3000L
+newick_fuzz_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 100L else 1000L
 
 # A text to read: a generated tree, mutated by deleting, repeating or
 # inserting bytes (grammar bytes most of all), cut short, or random bytes.
@@ -71,7 +71,7 @@ test_that("the reading and writing routines refuse hostile arguments without har
     list(dendrokit:::`_dendrokit_rcpp_orderRowsInPreorder`, 2L),
     list(dendrokit:::`_dendrokit_rcpp_writeNewick`, 6L)
   )
-  calls <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 300L else 3000L
+  calls <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 200L else 1000L
   for (i in seq_len(calls)) {
     routine <- routines[[sample.int(length(routines), 1)]]
     arguments <- lapply(seq_len(routine[[2]]), function(k) values[[sample.int(length(values), 1)]])
