@@ -359,6 +359,8 @@ test_that("a root that cannot be inferred, but could be with the columns swapped
          message = paste0("cannot infer the root: 2 ids of column 1 of `edge` never occur in column 2 (3, 4)", swapped))
   )
   for (case in cases) expect_error(tree_index(case$edge), case$message, fixed = TRUE, class = "dendrokit_error")
+})
+
 test_that("tree indexes sent to the workers of a socket cluster answer there as here", {
   skip_on_cran()
   skip_if_not_installed("ape")
