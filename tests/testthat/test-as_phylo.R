@@ -40,7 +40,7 @@ test_that("an index that is not a tree is a dendrokit_error", {
     list(rbind(c(1, 2), c(5, 6), c(6, 5)), 1, "the edge list is no tree under root 1: 2 of its 3 rows are not reached")
   )
   for (case in cases) {
-    tree <- tree_index(case[[1]], root = case[[2]])
+    tree <- tree_index(case[[1]], root = case[[2]], check = FALSE)
     expect_error(as_phylo(tree), case[[3]], fixed = TRUE, class = "dendrokit_error")
     expect_error(write_tree(tree), case[[3]], fixed = TRUE, class = "dendrokit_error")
   }
