@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R", "read_write.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 
@@ -228,6 +228,7 @@ results <- cbind(do.call(rbind, dendrokit_rows), do.call(rbind, peer_columns))
 # would otherwise run.
 user_level_rows <- rbind(measure_batch(quick), measure_wrappers(quick))
 lineage_lines <- measure_lineage(quick)
+read_write_lines <- measure_read_write(quick)
 
 elapsed <- as.numeric(difftime(Sys.time(), run_started, units = "secs"))
 other_load <- (machine_busy_seconds() - own_busy_seconds() - others_busy_at_start) / elapsed
@@ -265,6 +266,8 @@ cat(sep = "\n",
   "ratio: dendrokit / the time it is compared with; each pair of times is taken in alternating rounds and the ratio is the median of the ratios within a round.",
   "",
   lineage_lines,
+  "",
+  read_write_lines,
   "",
   sprintf("total run time: %.0f s", elapsed)
 )

@@ -13,6 +13,7 @@
 #include "tree_handle.h"
 #include "tree_labels.h"
 #include "tree_queries.h"
+#include "tree_text_routines.h"
 
 using namespace dendrokit;
 
@@ -241,6 +242,20 @@ extern "C" SEXP _dendrokit_rcpp_buildCheckedTree(SEXP edgeSEXP, SEXP rootSEXP) {
   });
 }
 
+extern "C" SEXP _dendrokit_rcpp_readTrees(SEXP bytesSEXP, SEXP keepCommentsSEXP) {
+  return call_helper(rcpp_readTrees, bytesSEXP, keepCommentsSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_orderRowsInPreorder(SEXP edgeSEXP, SEXP rootSEXP) {
+  return call_helper(rcpp_orderRowsInPreorder, edgeSEXP, rootSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_writeNewick(SEXP edgeSEXP, SEXP startSEXP, SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP,
+                                            SEXP edgeLengthsSEXP, SEXP rootLengthSEXP) {
+  return call_helper(rcpp_writeNewick, edgeSEXP, startSEXP, tipLabelsSEXP, nodeLabelsSEXP, edgeLengthsSEXP,
+                     rootLengthSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -263,6 +278,9 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_getTipsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getTipsOfNodes, 3},
     {"_dendrokit_rcpp_getChildren", (DL_FUNC)&_dendrokit_rcpp_getChildren, 2},
     {"_dendrokit_rcpp_getParents", (DL_FUNC)&_dendrokit_rcpp_getParents, 2},
+    {"_dendrokit_rcpp_readTrees", (DL_FUNC)&_dendrokit_rcpp_readTrees, 2},
+    {"_dendrokit_rcpp_orderRowsInPreorder", (DL_FUNC)&_dendrokit_rcpp_orderRowsInPreorder, 2},
+    {"_dendrokit_rcpp_writeNewick", (DL_FUNC)&_dendrokit_rcpp_writeNewick, 6},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {

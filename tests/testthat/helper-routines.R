@@ -190,6 +190,8 @@ tree_call <- function(rest) {
   }
 }
 no_tree_call <- function(args) list(args = args, tree_kind = NA_character_)
+# A drawn argument, or now and then any value at all.
+or_hostile <- function(value) if (runif(1) < 0.1) draw(hostile_values) else value
 
 # Checks shared by rows.
 as_id <- function(value) suppressWarnings(as.integer(value))
@@ -336,5 +338,32 @@ routine_table <- list(
   `_dendrokit_rcpp_getParents` = routine_row(
     draw = tree_call(function(ids, tree) list(draw_ids(ids))),
     answers = "integer", check = one_per_node
+  ),
+  # The tree-text routines take no handle: mostly well-formed arguments,
+  # each replaced by any value now and then.
+  `_dendrokit_rcpp_readTrees` = routine_row(
+    draw = function(pool) {
+      no_tree_call(list(or_hostile(charToRaw(random_newick(sample.int(8, 1)))), or_hostile(runif(1) < 0.5)))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_orderRowsInPreorder` = routine_row(
+    draw = function(pool) {
+      tree <- draw(pool$handles)
+      no_tree_call(list(or_hostile(tree$edge), or_hostile(draw_id(tree$ids))))
+    },
+    answers = "integer"
+  ),
+  `_dendrokit_rcpp_writeNewick` = routine_row(
+    draw = function(pool) {
+      tree <- draw(pool$handles)
+      rows <- if (is.matrix(tree$edge)) nrow(tree$edge) else 0L
+      no_tree_call(list(
+        or_hostile(tree$edge), or_hostile(draw_id(tree$ids)), or_hostile(draw_labels()),
+        or_hostile(if (runif(1) < 0.5) NULL else draw_labels()), or_hostile(if (runif(1) < 0.5) NULL else runif(rows)),
+        or_hostile(if (runif(1) < 0.5) NULL else runif(1))
+      ))
+    },
+    answers = "raw"
   )
 )

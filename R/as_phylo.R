@@ -1,0 +1,88 @@
+#' Convert a tree index to an ape `phylo`
+#'
+#' Gives the `phylo` object of a tree index, as ape defines it, without
+#' needing ape: `edge`, `Nnode`, `tip.label`, and where the index has them
+#' `node.label`, `edge.length` and `root.edge`. A list of indexes gives a
+#' `"multiPhylo"` list, named like it.
+#'
+#' An index whose ids are ape's numbering (tips 1 to n, the root n + 1, the
+#' inner nodes after it, as [read_tree()] and [tree_index()] of a `phylo`
+#' give) keeps its ids, edge rows and labels. Any other index, such as one
+#' built from the edge list of a taxonomy, is renumbered as ape numbers the
+#' tree it would read from this tree's Newick text: its edge rows in
+#' pre-order from the root (children in the order of their rows), tips
+#' numbered in that order, the root n + 1, then the inner nodes in that
+#' order. Its nodes keep their labels; a node without one is labelled with
+#' its id in the index, so that no id is lost.
+#'
+#' An index that is not a tree (an id that is the child of two rows, a row
+#' that the root does not reach) is an error of class `"dendrokit_error"`.
+#'
+#' @param tree A tree index made by [tree_index()] or [read_tree()], or a
+#'   list of them.
+#' @return A `phylo` object, or for a list a `multiPhylo` one.
+#' @seealso [write_tree()], [read_tree()].
+#' @export
+#' @examples
+#' phy <- as_phylo(read_tree(text = "((a:1,b:2):1,c:3);"))
+#' phy$edge
+#' phy$edge.length
+#'
+#' # A taxonomy by ids: renumbered, its ids kept as labels.
+#' taxonomy <- tree_index(rbind(c(100, 20), c(100, 30), c(20, 7), c(20, 8)))
+#' as_phylo(taxonomy)$tip.label
+as_phylo <- function(tree) {
+  call <- sys.call()
+  if (is.list(tree) && !is.object(tree)) {
+    return(structure(lapply(tree, phylo_of, call = call), class = "multiPhylo"))
+  }
+  phylo_of(tree, call)
+}
+
+phylo_of <- function(tree, call) {
+  parts <- phylo_parts(tree, call)
+  phylo <- list(edge = parts$edge, edge.length = parts$edge_length, Nnode = parts$node_count,
+                node.label = parts$node_label, tip.label = parts$tip_label, root.edge = parts$root_edge)
+  phylo <- phylo[!vapply(phylo, is.null, logical(1))]
+  structure(phylo, class = "phylo", order = if (parts$preorder) "cladewise")
+}
+
+# The parts of a phylo object for a tree index, in ape's numbering, and
+# `ids`, the index's id of each of their ids (NULL when they are the same).
+phylo_parts <- function(tree, call) {
+  open_handle(tree, call)
+  edge <- tree$edge[, 1:2, drop = FALSE]
+  rows <- reader_call(.Call(`_dendrokit_rcpp_orderRowsInPreorder`, edge, tree$root), call)
+  parents <- edge[, 1]
+  children <- edge[, 2]
+  tip_count <- sum(!children %in% parents)
+  node_count <- nrow(edge) + 1L - tip_count
+  # Nodes without rows below them are tips; ape numbers tips 1..n and inner
+  # nodes n + 1 on, the root first.
+  if (is_ape_numbered(tree, parents, tip_count, node_count)) {
+    return(list(
+      edge = edge, edge_length = tree$edge_length, node_count = node_count,
+      tip_label = if (length(tree$tip_label) == tip_count) tree$tip_label else as.character(seq_len(tip_count)),
+      node_label = if (length(tree$node_label) == node_count) tree$node_label,
+      root_edge = tree$root_edge, ids = NULL, preorder = identical(rows, seq_len(nrow(edge)))
+    ))
+  }
+  ordered <- edge[rows, , drop = FALSE]
+  is_tip <- !ordered[, 2] %in% ordered[, 1]
+  ids <- c(ordered[is_tip, 2], tree$root, ordered[!is_tip, 2])
+  labels <- node_label(tree, ids)
+  labels[is.na(labels)] <- as.character(ids[is.na(labels)])
+  tips <- seq_len(tip_count)
+  list(
+    edge = matrix(match(ordered, ids), ncol = 2), edge_length = tree$edge_length[rows], node_count = node_count,
+    tip_label = labels[tips], node_label = labels[-tips], root_edge = tree$root_edge, ids = ids, preorder = TRUE
+  )
+}
+
+# Whether the index's ids are ape's numbering for its tips and inner nodes.
+# Of a tree, whose ids are distinct: exactly the ids 1..tips + nodes, with no
+# parent among the first `tip_count`, which are then its tips.
+is_ape_numbered <- function(tree, parents, tip_count, node_count) {
+  isTRUE(tree$root == tip_count + 1L && tree$min_id == 1L && tree$max_id == tip_count + node_count &&
+    tree$node_count == tip_count + node_count && !any(parents <= tip_count))
+}

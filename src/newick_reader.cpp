@@ -1,0 +1,261 @@
+#include "newick_reader.h"
+
+#include <Rcpp.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace dendrokit {
+
+namespace {
+
+constexpr double missing_length = std::numeric_limits<double>::quiet_NaN();
+
+// A label: runs of label bytes and quoted parts, joined, with the blanks and
+// comments between them dropped (comments go to `on_comment`). The blanks and
+// comments after it are skipped too. A label of one unquoted run is a span of
+// the input; any other is kept in `kept_texts`.
+template <typename OnComment>
+TextSpan read_label(TextCursor& cursor, std::deque<std::string>& kept_texts, OnComment on_comment) {
+  TextSpan first = cursor.peek() == '\'' ? TextSpan{} : cursor.read_unquoted();
+  cursor.skip_blanks(on_comment);
+  const unsigned char next = cursor.peek();
+  if (next != '\'' && !is_label_byte(next)) return first;
+  std::string text(first.data == nullptr ? "" : std::string(first.data, first.size));
+  while (true) {
+    if (cursor.peek() == '\'') {
+      cursor.append_quoted(text);
+    } else {
+      const TextSpan run = cursor.read_unquoted();
+      if (run.size == 0) break;
+      text.append(run.data, run.size);
+    }
+    cursor.skip_blanks(on_comment);
+    if (cursor.at_end()) break;
+  }
+  kept_texts.push_back(std::move(text));
+  return TextSpan{kept_texts.back().data(), kept_texts.back().size()};
+}
+
+// A decimal of at most 15 significant digits, with a power of ten up to 22
+// in size: both are exact doubles, so one multiplication or division rounds
+// the value correctly, as from_chars would, and much faster. Lengths written
+// by ape (ten digits) take this path; false leaves the text to from_chars.
+bool read_short_decimal(const char* first, const char* last, double& value) {
+  static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const auto is_digit = [](char byte) { return byte >= '0' && byte <= '9'; };
+  const bool negative = first != last && *first == '-';
+  if (negative) ++first;
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int scale = 0;
+  bool any_digit = false;
+  const auto add_digit = [&](char byte) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(byte - '0');
+    significant += mantissa != 0;
+    any_digit = true;
+  };
+  for (; first != last && is_digit(*first) && significant <= 15; ++first) add_digit(*first);
+  if (first != last && *first == '.') {
+    for (++first; first != last && is_digit(*first) && significant <= 15; ++first) {
+      add_digit(*first);
+      --scale;
+    }
+  }
+  if (!any_digit || significant > 15) return false;
+  if (first != last && (*first == 'e' || *first == 'E')) {
+    ++first;
+    const bool negative_exponent = first != last && *first == '-';
+    if (first != last && (*first == '-' || *first == '+')) ++first;
+    int exponent = 0;
+    bool exponent_digit = false;
+    for (; first != last && is_digit(*first) && exponent < 1000; ++first) {
+      exponent = exponent * 10 + (*first - '0');
+      exponent_digit = true;
+    }
+    if (!exponent_digit) return false;
+    scale += negative_exponent ? -exponent : exponent;
+  }
+  if (first != last || scale < -22 || scale > 22) return false;
+  const double magnitude = static_cast<double>(mantissa);
+  const double scaled = scale < 0 ? magnitude / powers_of_ten[-scale] : magnitude * powers_of_ten[scale];
+  value = negative ? -scaled : scaled;
+  return true;
+}
+
+// The length after a ':' at the cursor: a number as R's as.numeric() spells
+// one (a leading '+' allowed, inf and nan in any case), or nothing for a
+// missing length. Anything else is refused, rather than read as NA.
+template <typename OnComment>
+double read_length(TextCursor& cursor, OnComment on_comment) {
+  ++cursor.at;
+  cursor.skip_blanks(on_comment);
+  const char* start = cursor.at;
+  const TextSpan text = cursor.read_unquoted();
+  cursor.skip_blanks(on_comment);
+  if (text.size == 0) return missing_length;
+  const char* first = text.data;
+  const char* last = text.data + text.size;
+  if (*first == '+' && last - first > 1 && *(first + 1) != '-') ++first;
+  double value = 0;
+  if (read_short_decimal(first, last, value)) return value;
+  const std::from_chars_result parsed = std::from_chars(first, last, value);
+  if (parsed.ptr != last || (parsed.ec != std::errc() && parsed.ec != std::errc::result_out_of_range)) {
+    cursor.fail_at(start, tfm::format("the length \"%s\" is not a number", std::string(text.data, text.size)));
+  }
+  // Beyond the range of doubles, from_chars leaves the value alone; strtod
+  // gives the infinity or zero that R would.
+  if (parsed.ec == std::errc::result_out_of_range) value = std::strtod(std::string(first, last).c_str(), nullptr);
+  return value;
+}
+
+// An inner node still open: its node and the row leading to it (none for
+// the root).
+struct OpenNode {
+  ReadNode node;
+  std::size_t row;
+};
+constexpr std::size_t no_row = SIZE_MAX;
+
+// Inner nodes and tips are counted as ints, and ape's ids (tips plus inner
+// nodes) must fit in one too.
+void check_node_count(const TextCursor& cursor, const ParsedTree& tree) {
+  if (tree.tip_labels.size() + tree.node_labels.size() >= static_cast<std::size_t>(INT_MAX) - 1) {
+    cursor.fail("the tree has more nodes than R's integer ids can number");
+  }
+}
+
+// Room for the nodes of the tree at the cursor, counted up to the next ';'
+// (exactly, unless quotes or comments hold any of the bytes counted): a
+// tree has one tip more than commas, and one inner node per '('. Spares the
+// copies of growing the columns one node at a time.
+void reserve_for_tree(const TextCursor& cursor, ParsedTree& tree) {
+  const char* end = static_cast<const char*>(std::memchr(cursor.at, ';', static_cast<std::size_t>(cursor.end - cursor.at)));
+  if (end == nullptr) end = cursor.end;
+  std::size_t commas = 0;
+  std::size_t opens = 0;
+  for (const char* byte = cursor.at; byte != end; ++byte) {
+    commas += *byte == ',';
+    opens += *byte == '(';
+  }
+  const std::size_t tips = commas + 1;
+  tree.parents.reserve(tips + opens);
+  tree.children.reserve(tips + opens);
+  tree.lengths.reserve(tips + opens);
+  tree.tip_labels.reserve(tips);
+  tree.node_labels.reserve(opens);
+}
+
+}  // namespace
+
+void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) {
+  ReadNode current = -1;
+  const auto on_comment = [&](TextSpan text) {
+    if (keep_comments) tree.comments.push_back(ParsedTree::Comment{current, text});
+  };
+  cursor.skip_blanks(on_comment);
+  if (cursor.peek() != '(') {
+    cursor.fail_unexpected("a tree must start with '('", "the text ends where a tree should start");
+  }
+  reserve_for_tree(cursor, tree);
+  std::vector<OpenNode> open;
+  const auto add_row = [&](ReadNode parent, ReadNode child) {
+    tree.parents.push_back(parent);
+    tree.children.push_back(child);
+    tree.lengths.push_back(missing_length);
+    cursor.work.step();
+    return tree.parents.size() - 1;
+  };
+  const auto open_node = [&](std::size_t row_of_parent_edge) {
+    check_node_count(cursor, tree);
+    current = -static_cast<ReadNode>(tree.node_labels.size()) - 1;
+    tree.node_labels.push_back(TextSpan{});
+    open.push_back(OpenNode{current, row_of_parent_edge});
+    ++cursor.at;
+  };
+  const auto read_length_into = [&](double& length) {
+    if (cursor.peek() != ':') return;
+    length = read_length(cursor, on_comment);
+    tree.any_length = true;
+  };
+  open_node(no_row);
+  while (true) {
+    // Expecting a child of the open node: an inner node or a tip.
+    cursor.skip_blanks(on_comment);
+    if (cursor.peek() == '(') {
+      const ReadNode inner = -static_cast<ReadNode>(tree.node_labels.size()) - 1;
+      open_node(add_row(open.back().node, inner));
+      continue;
+    }
+    check_node_count(cursor, tree);
+    current = static_cast<ReadNode>(tree.tip_labels.size()) + 1;
+    const std::size_t row = add_row(open.back().node, current);
+    tree.tip_labels.push_back(read_label(cursor, tree.kept_texts, on_comment));
+    read_length_into(tree.lengths[row]);
+    // After a child: more siblings, or the end of the open node.
+    while (true) {
+      const unsigned char byte = cursor.peek();
+      if (byte == ',') {
+        ++cursor.at;
+        break;
+      }
+      if (byte != ')') {
+        cursor.fail_unexpected(
+            byte == ';' ? tfm::format("unbalanced parentheses: ';' ends the tree with %.0f '(' not closed",
+                                      static_cast<double>(open.size()))
+                        : "expected ',' or ')' after a node",
+            tfm::format("the text ends inside a tree, with %.0f '(' not closed and no ';'",
+                        static_cast<double>(open.size())));
+      }
+      ++cursor.at;
+      const OpenNode closed = open.back();
+      open.pop_back();
+      current = closed.node;
+      cursor.skip_blanks(on_comment);
+      const TextSpan label = read_label(cursor, tree.kept_texts, on_comment);
+      tree.node_labels[static_cast<std::size_t>(-closed.node - 1)] = label;
+      tree.any_node_label = tree.any_node_label || label.size > 0;
+      if (closed.row != no_row) {
+        read_length_into(tree.lengths[closed.row]);
+        continue;
+      }
+      if (cursor.peek() == ':') {
+        read_length_into(tree.root_length);
+        tree.has_root_length = true;
+      }
+      if (cursor.peek() == ';') {
+        ++cursor.at;
+        return;
+      }
+      cursor.fail_unexpected(cursor.peek() == ')' ? "unbalanced parentheses: ')' closes more than was opened"
+                                                  : "expected ';' after the root",
+                             "missing ';' at the end of the tree");
+    }
+  }
+}
+
+// Comments before a tree go to its root; those after the last ';' belong to
+// no tree.
+void read_newick_trees(TextCursor& cursor, bool keep_comments, std::vector<ParsedTree>& trees) {
+  const char* next_tree = cursor.at;
+  cursor.skip_blanks();
+  if (cursor.at_end()) cursor.fail("empty input: the text holds no tree");
+  while (true) {
+    cursor.at = next_tree;
+    ParsedTree tree;
+    read_newick_tree(cursor, keep_comments, tree);
+    trees.push_back(std::move(tree));
+    next_tree = cursor.at;
+    cursor.skip_blanks();
+    if (cursor.at_end()) return;
+    if (cursor.peek() != '(') cursor.fail_unexpected("text after the last ';' is no tree", "");
+  }
+}
+
+}  // namespace dendrokit

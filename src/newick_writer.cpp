@@ -1,0 +1,88 @@
+#include "newick_writer.h"
+
+#include "text_cursor.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace dendrokit {
+
+namespace {
+
+bool needs_quotes(std::string_view label) {
+  for (const char byte : label) {
+    if (!is_label_byte(static_cast<unsigned char>(byte))) return true;
+  }
+  return false;
+}
+
+void append_label(std::string_view label, std::string& out) {
+  if (!needs_quotes(label)) {
+    out.append(label);
+    return;
+  }
+  out += '\'';
+  for (const char byte : label) {
+    if (byte == '\'') out += '\'';
+    out += byte;
+  }
+  out += '\'';
+}
+
+// std::to_chars without a precision gives the shortest text that reads back
+// to the same double.
+void append_length(double length, std::string& out) {
+  if (std::isnan(length)) return;
+  char text[64];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, length);
+  out += ':';
+  out.append(text, written.ptr);
+}
+
+class Writer {
+public:
+  Writer(const NewickSource& source, int start, std::string& out) : source(source), start(start), out(out) {}
+
+  void child(std::uint32_t row, bool first, bool inner) {
+    if (!first) out += ',';
+    if (inner) {
+      out += '(';
+      return;
+    }
+    append_label(source.label(source.children[row]), out);
+    if (source.lengths != nullptr) append_length(source.lengths[row], out);
+  }
+
+  void close(std::uint32_t row) {
+    out += ')';
+    if (row == EdgeListTree::none) {
+      append_label(source.label(start), out);
+      return;
+    }
+    append_label(source.label(source.children[row]), out);
+    if (source.lengths != nullptr) append_length(source.lengths[row], out);
+  }
+
+private:
+  const NewickSource& source;
+  const int start;
+  std::string& out;
+};
+
+}  // namespace
+
+void write_newick(const EdgeListTree& tree, const NewickSource& source, int start, double root_length,
+                  std::string& out, InterruptCountdown& work) {
+  Writer writer(source, start, out);
+  // A lone node (a tip given as the subtree) is its label alone.
+  if (tree.has_children(start)) {
+    out += '(';
+    tree.walk(start, writer, work);
+  } else {
+    append_label(source.label(start), out);
+  }
+  append_length(root_length, out);
+  out += ';';
+}
+
+}  // namespace dendrokit

@@ -1,0 +1,61 @@
+test_that("read_tree() of write_tree() gives the same tree back, lengths bit for bit", {
+  set.seed(170)
+  for (i in seq_len(40)) {
+    tree <- read_tree(text = random_newick(sample.int(40, 1)))
+    again <- read_tree(text = write_tree(tree))
+    expect_identical(unclass(as_phylo(again)), unclass(as_phylo(tree)))
+  }
+  lengths <- c(0.1, 1 / 3, pi * 1e300, 5e-324, -2^-1074, .Machine$double.xmax, 1e22, 1e23, -0, 123456789.123456789)
+  tree <- tree_index(cbind(11L, 1:10), edge_length = lengths)
+  expect_identical(read_tree(text = write_tree(tree))$edge_length, lengths)
+  expect_identical(write_tree(read_tree(text = "(a:0.1,b:1e-05,c:100,d:-2.5):1e+22;")),
+                   "(a:0.1,b:1e-05,c:100,d:-2.5):1e+22;")
+})
+
+test_that("labels are quoted where Newick needs it and read back unchanged", {
+  labels <- c("plain_label", "two words", "it's", "(paren)", "a,b", "colon:semi;", "[bracket]", "tab\there", "")
+  phylo <- structure(list(edge = cbind(length(labels) + 1L, seq_along(labels)), tip.label = labels,
+                          Nnode = 1L, node.label = "root node"), class = "phylo")
+  text <- write_tree(tree_index(phylo))
+  expect_identical(text, paste0(
+    "(plain_label,'two words','it''s','(paren)','a,b','colon:semi;','[bracket]','tab\there',)'root node';"
+  ))
+  again <- read_tree(text = text)
+  expect_identical(again$tip_label, labels)
+  expect_identical(again$node_label, "root node")
+})
+
+test_that("ape reads what write_tree() writes", {
+  skip_if_not_installed("ape")
+  set.seed(171)
+  for (i in seq_len(20)) {
+    phy <- random_phylo(i, 100)
+    if (i %% 3 == 0) phy$root.edge <- runif(1)
+    if (i %% 5 == 0) phy$edge.length[sample.int(nrow(phy$edge), 3)] <- NaN
+    ours <- write_tree(tree_index(phy))
+    theirs <- ape::read.tree(text = ours)
+    expect_equal(unclass(theirs)[phylo_fields], unclass(as_phylo(tree_index(phy)))[phylo_fields], tolerance = 1e-15)
+  }
+})
+
+test_that("`node` writes a subtree, and a list writes one line per tree", {
+  tree <- read_tree(text = "((a:1,b:2)x:3,(c:4,d:5)y:6)r:7;")
+  expect_identical(write_tree(tree, node = "x"), "(a:1,b:2)x;")
+  expect_identical(write_tree(tree, node = 7L), "(c:4,d:5)y;")
+  expect_identical(write_tree(tree, node = "r"), "((a:1,b:2)x:3,(c:4,d:5)y:6)r:7;")
+  expect_identical(write_tree(tree, node = "a"), "a;")
+  trees <- read_tree(text = "(a,b);((c,d),e);")
+  expect_identical(write_tree(trees), c("(a,b);", "((c,d),e);"))
+  path <- withr::local_tempfile()
+  expect_identical(write_tree(trees, path), path)
+  expect_identical(readLines(path), c("(a,b);", "((c,d),e);"))
+  expect_error(write_tree(tree, node = "zz"), "names no single node", class = "dendrokit_error")
+  expect_error(write_tree(tree, node = 99L), "`node` is not a node of the tree", class = "dendrokit_error")
+  expect_error(write_tree(trees, node = 1L), "`node` needs one tree", class = "dendrokit_error")
+})
+
+test_that("an index from an edge list is written with its ids as labels", {
+  tree <- tree_index(rbind(c(100, 20), c(100, 30), c(20, 7), c(20, 8)), edge_length = c(1, 2, 3, 4))
+  expect_identical(write_tree(tree), "((7:3,8:4)20:1,30:2)100;")
+  expect_identical(write_tree(tree, node = 20), "(7:3,8:4)20;")
+})
