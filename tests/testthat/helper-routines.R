@@ -350,7 +350,9 @@ routine_table <- list(
   `_dendrokit_rcpp_orderRowsInPreorder` = routine_row(
     draw = function(pool) {
       tree <- draw(pool$handles)
-      no_tree_call(list(or_hostile(tree$edge), or_hostile(draw_id(tree$ids))))
+      # The first parent of a drawn tree is often its root.
+      root <- if (length(tree$edge) > 0 && runif(1) < 0.5) tree$edge[[1]] else draw_id(tree$ids)
+      no_tree_call(list(or_hostile(tree$edge), or_hostile(root)))
     },
     answers = "integer"
   ),

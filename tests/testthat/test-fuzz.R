@@ -5,10 +5,11 @@
 # and tools/check-sanitizers.sh run this file to show memory faults on such
 # input.
 
-# Every call is some fifty times slower under valgrind (the variable is set by
-# tools/check-valgrind.sh); a tenth of the calls still reach every routine's
-# paths.
-fuzz_call_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 500L else 5000L
+# Calls per routine, so that each routine keeps its share as routines are
+# added. Every call is some fifty times slower under valgrind (the variable
+# is set by tools/check-valgrind.sh); a fifth of the calls still reach every
+# routine's paths.
+fuzz_calls_per_routine <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 40L else 200L
 
 registered_routines <- function() {
   vapply(getDLLRegisteredRoutines("dendrokit")$.Call, `[[`, "", "name", USE.NAMES = FALSE)
@@ -113,7 +114,8 @@ test_that("every registered routine has a row in the routine table, and every ro
 
 test_that("random calls with arguments of every kind end in a value or a routine error", {
   withr::local_seed(20240611)
-  fuzz <- run_fuzz(fuzz_call_count, registered_routines())
+  routines <- registered_routines()
+  fuzz <- run_fuzz(fuzz_calls_per_routine * length(routines), routines)
 
   expect_identical(head(fuzz$faults, 10), character(0))
   # Every routine both answered and failed: the answers' checks ran, and
