@@ -19,9 +19,9 @@ constexpr double missing_length = std::numeric_limits<double>::quiet_NaN();
 // A label: runs of label bytes and quoted parts, joined, with the blanks and
 // comments between them dropped (comments go to `on_comment`). The blanks and
 // comments after it are skipped too. A label of one unquoted run is a span of
-// the input; any other is kept in `kept_texts`.
+// the input; any other is kept in `texts`.
 template <typename OnComment>
-TextSpan read_label(TextCursor& cursor, std::deque<std::string>& kept_texts, OnComment on_comment) {
+TextSpan read_label(TextCursor& cursor, TextArena& texts, OnComment on_comment) {
   TextSpan first = cursor.peek() == '\'' ? TextSpan{} : cursor.read_unquoted();
   cursor.skip_blanks(on_comment);
   const unsigned char next = cursor.peek();
@@ -38,8 +38,7 @@ TextSpan read_label(TextCursor& cursor, std::deque<std::string>& kept_texts, OnC
     cursor.skip_blanks(on_comment);
     if (cursor.at_end()) break;
   }
-  kept_texts.push_back(std::move(text));
-  return TextSpan{kept_texts.back().data(), kept_texts.back().size()};
+  return texts.keep(text.data(), text.size());
 }
 
 // A decimal of at most 15 significant digits, with a power of ten up to 22
@@ -154,7 +153,7 @@ void reserve_for_tree(const TextCursor& cursor, ParsedTree& tree) {
 
 }  // namespace
 
-void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) {
+void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, ParsedTree& tree) {
   ReadNode current = -1;
   const auto on_comment = [&](TextSpan text) {
     if (keep_comments) tree.comments.push_back(ParsedTree::Comment{current, text});
@@ -196,7 +195,7 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) 
     check_node_count(cursor, tree);
     current = static_cast<ReadNode>(tree.tip_labels.size()) + 1;
     const std::size_t row = add_row(open.back().node, current);
-    tree.tip_labels.push_back(read_label(cursor, tree.kept_texts, on_comment));
+    tree.tip_labels.push_back(read_label(cursor, texts, on_comment));
     read_length_into(tree.lengths[row]);
     // After a child: more siblings, or the end of the open node.
     while (true) {
@@ -218,7 +217,7 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) 
       open.pop_back();
       current = closed.node;
       cursor.skip_blanks(on_comment);
-      const TextSpan label = read_label(cursor, tree.kept_texts, on_comment);
+      const TextSpan label = read_label(cursor, texts, on_comment);
       tree.node_labels[static_cast<std::size_t>(-closed.node - 1)] = label;
       tree.any_node_label = tree.any_node_label || label.size > 0;
       if (closed.row != no_row) {
@@ -242,14 +241,14 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree) 
 
 // Comments before a tree go to its root; those after the last ';' belong to
 // no tree.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, std::vector<ParsedTree>& trees) {
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees) {
   const char* next_tree = cursor.at;
   cursor.skip_blanks();
   if (cursor.at_end()) cursor.fail("empty input: the text holds no tree");
   while (true) {
     cursor.at = next_tree;
     ParsedTree tree;
-    read_newick_tree(cursor, keep_comments, tree);
+    read_newick_tree(cursor, keep_comments, texts, tree);
     trees.push_back(std::move(tree));
     next_tree = cursor.at;
     cursor.skip_blanks();

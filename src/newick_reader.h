@@ -17,7 +17,6 @@
 #include "text_cursor.h"
 
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -53,20 +52,17 @@ struct ParsedTree {
   std::vector<Comment> comments;
   // The tree's name in a Nexus TREES block; empty elsewhere.
   TextSpan name;
-  // Texts that are no run of the input (unquoted or joined labels); a deque,
-  // so that spans into it stay valid as it grows and when it moves.
-  std::deque<std::string> kept_texts;
 
   int tip_count() const { return static_cast<int>(tip_labels.size()); }
   int id_of(ReadNode node) const { return node > 0 ? node : tip_count() - node; }
 };
 
 // Reads one tree from the cursor (blanks and comments before it included)
-// through its ';'.
-void read_newick_tree(TextCursor& cursor, bool keep_comments, ParsedTree& tree);
+// through its ';'. Labels that are no run of the input go to `texts`.
+void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, ParsedTree& tree);
 
 // Reads the trees of a Newick text up to its end.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, std::vector<ParsedTree>& trees);
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees);
 
 }  // namespace dendrokit
 

@@ -46,12 +46,12 @@ std::string text_of(TextSpan span) { return std::string(span.data, span.size); }
 // a blank, a comment or an '=' (a label byte in Newick, where no '=' ends a
 // label). Blanks separate tokens here, where Newick joins a label's parts.
 // The blanks and comments after it are skipped.
-TextSpan read_token(TextCursor& cursor, std::deque<std::string>& kept_texts) {
+TextSpan read_token(TextCursor& cursor, TextArena& texts) {
   TextSpan token;
   if (cursor.peek() == '\'') {
-    kept_texts.emplace_back();
-    cursor.append_quoted(kept_texts.back());
-    token = TextSpan{kept_texts.back().data(), kept_texts.back().size()};
+    std::string quoted;
+    cursor.append_quoted(quoted);
+    token = texts.keep(quoted.data(), quoted.size());
   } else {
     const char* start = cursor.at;
     while (is_label_byte(cursor.peek()) && cursor.peek() != '=') ++cursor.at;
@@ -64,12 +64,12 @@ TextSpan read_token(TextCursor& cursor, std::deque<std::string>& kept_texts) {
 typedef boost::unordered_flat_map<std::string, TextSpan> TranslateTable;
 
 // `translate KEY LABEL, KEY LABEL, ... ;`
-void read_translate(TextCursor& cursor, std::deque<std::string>& kept_texts, TranslateTable& table) {
+void read_translate(TextCursor& cursor, TextArena& texts, TranslateTable& table) {
   while (true) {
     cursor.skip_blanks();
     if (cursor.peek() == ';') break;
-    const TextSpan key = read_token(cursor, kept_texts);
-    const TextSpan label = read_token(cursor, kept_texts);
+    const TextSpan key = read_token(cursor, texts);
+    const TextSpan label = read_token(cursor, texts);
     if (key.size == 0) cursor.fail_unexpected("expected a key of the TRANSLATE table", "the text ends in TRANSLATE");
     table[text_of(key)] = label;
     cursor.work.step();
@@ -84,7 +84,7 @@ void read_translate(TextCursor& cursor, std::deque<std::string>& kept_texts, Tra
 
 // `tree NAME = NEWICK;` from the cursor after the keyword.
 void read_tree_command(TextCursor& cursor, bool keep_comments, const TranslateTable& table,
-                       std::deque<std::string>& kept_texts, std::vector<ParsedTree>& trees) {
+                       TextArena& texts, std::vector<ParsedTree>& trees) {
   cursor.skip_blanks();
   // PAUP marks the default tree with a star.
   if (cursor.peek() == '*') {
@@ -92,10 +92,10 @@ void read_tree_command(TextCursor& cursor, bool keep_comments, const TranslateTa
     cursor.skip_blanks();
   }
   ParsedTree tree;
-  tree.name = read_token(cursor, kept_texts);
+  tree.name = read_token(cursor, texts);
   if (cursor.peek() != '=') cursor.fail_unexpected("expected '=' after the tree's name", "the text ends in a TREE");
   ++cursor.at;
-  read_newick_tree(cursor, keep_comments, tree);
+  read_newick_tree(cursor, keep_comments, texts, tree);
   if (!table.empty()) {
     for (TextSpan& label : tree.tip_labels) {
       const auto entry = table.find(text_of(label));
@@ -105,16 +105,16 @@ void read_tree_command(TextCursor& cursor, bool keep_comments, const TranslateTa
   trees.push_back(std::move(tree));
 }
 
-void read_trees_block(TextCursor& cursor, bool keep_comments, std::deque<std::string>& kept_texts,
+void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts,
                       std::vector<ParsedTree>& trees) {
   TranslateTable table;
   while (true) {
     cursor.skip_blanks();
     if (cursor.at_end()) cursor.fail("the Nexus text ends inside the TREES block, before its END;");
     if (cursor.take_word("translate")) {
-      read_translate(cursor, kept_texts, table);
+      read_translate(cursor, texts, table);
     } else if (cursor.take_word("tree") || cursor.take_word("utree")) {
-      read_tree_command(cursor, keep_comments, table, kept_texts, trees);
+      read_tree_command(cursor, keep_comments, table, texts, trees);
     } else {
       const bool ends = cursor.take_word("end") || cursor.take_word("endblock");
       skip_command(cursor);
@@ -130,7 +130,7 @@ bool starts_as_nexus(TextCursor cursor) {
   return cursor.take_word("#nexus");
 }
 
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, std::deque<std::string>& kept_texts,
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts,
                       std::vector<ParsedTree>& trees) {
   cursor.skip_blanks();
   cursor.take_word("#nexus");
@@ -143,7 +143,7 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, std::deque<std::st
       const bool trees_block = cursor.take_word("trees");
       skip_command(cursor);
       if (trees_block) {
-        read_trees_block(cursor, keep_comments, kept_texts, trees);
+        read_trees_block(cursor, keep_comments, texts, trees);
       } else {
         skip_block(cursor);
       }

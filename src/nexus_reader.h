@@ -15,11 +15,9 @@ namespace dendrokit {
 // Whether the text, past leading blanks, starts with #NEXUS (in any case).
 bool starts_as_nexus(TextCursor cursor);
 
-// Reads the trees from the cursor, which stands at the #NEXUS line. The
-// names of the trees and the labels of the TRANSLATE table are kept in
-// `kept_texts`, which the trees' spans point into: it must outlive them.
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, std::deque<std::string>& kept_texts,
-                      std::vector<ParsedTree>& trees);
+// Reads the trees from the cursor, which stands at the #NEXUS line. Quoted
+// names and labels are kept in `texts`.
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees);
 
 }  // namespace dendrokit
 

@@ -6,6 +6,7 @@
 // telling label bytes from the bytes that end a label, and failing with the
 // place of the fault (line, column, byte offset and the text around it).
 #include "interrupts.h"
+#include "text_arena.h"
 
 #include <cstddef>
 #include <stdexcept>
@@ -19,13 +20,6 @@ namespace dendrokit {
 class InputError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
-};
-
-// A run of bytes: in the input, or in text a reader keeps for a label it had
-// to unquote or join.
-struct TextSpan {
-  const char* data = nullptr;
-  std::size_t size = 0;
 };
 
 inline bool is_blank(unsigned char byte) {

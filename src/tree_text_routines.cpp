@@ -132,12 +132,12 @@ SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments) {
   TextCursor cursor(first, first + XLENGTH(bytes));
   const bool keep = LOGICAL(keep_comments)[0] == TRUE;
   std::vector<ParsedTree> trees;
-  std::deque<std::string> nexus_texts;
+  TextArena texts;
   const bool nexus = starts_as_nexus(cursor);
   if (nexus) {
-    read_nexus_trees(cursor, keep, nexus_texts, trees);
+    read_nexus_trees(cursor, keep, texts, trees);
   } else {
-    read_newick_trees(cursor, keep, trees);
+    read_newick_trees(cursor, keep, texts, trees);
   }
   for (const ParsedTree& tree : trees) {
     check_label_sizes(tree.tip_labels);
@@ -151,7 +151,7 @@ SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments) {
     ParsedTree& tree = trees[position];
     result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, keep); });
     names.push_back(tree.name);
-    // The text this tree kept is not needed any more.
+    // The tree's columns are not needed any more.
     tree = ParsedTree();
   }
   if (nexus) result.attr("names") = Rcpp::unwindProtect([&]() { return strings_of(names); });

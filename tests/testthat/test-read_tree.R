@@ -201,3 +201,23 @@ test_that("bad Nexus text is a dendrokit_error", {
     expect_error(read_tree(text = cases[[i]]), messages[[i]], class = "dendrokit_error")
   }
 })
+
+test_that("quoted labels of every length survive in texts of several trees, Newick and Nexus", {
+  # Lengths around the small-string buffer of std::string (0 to 80 bytes) and
+  # one far beyond it: each label is made in a buffer of its own, and the
+  # trees that hold them are copied as the list of trees grows.
+  sizes <- c(0:80, 1e5)
+  labels <- vapply(sizes, function(size) substr(strrep("a b'c,d", ceiling(size / 7) + 1), 1, size), "")
+  quoted <- paste0("'", gsub("'", "''", labels), "'")
+  newick <- sprintf("((%s,b),%s);", quoted, rev(quoted))
+  translate <- paste0("translate ", paste(sprintf("%d %s", seq_along(quoted), quoted), collapse = ", "), ";")
+  nexus <- c("#NEXUS", "begin trees;", translate,
+             sprintf("tree t%d = ((%s,b),%d);", seq_along(quoted), quoted, rev(seq_along(quoted))),
+             "end;")
+  for (text in list(newick = newick, nexus = nexus)) {
+    trees <- read_tree(text = text)
+    expect_length(trees, length(sizes))
+    expect_true(identical(lapply(unname(trees), function(tree) tree$tip_label),
+                          Map(function(first, last) c(first, "b", last), labels, rev(labels), USE.NAMES = FALSE)))
+  }
+})
