@@ -52,7 +52,7 @@ phylo_of <- function(tree, call) {
 phylo_parts <- function(tree, call) {
   open_handle(tree, call)
   edge <- tree$edge[, 1:2, drop = FALSE]
-  rows <- reader_call(.Call(`_dendrokit_rcpp_orderRowsInPreorder`, edge, tree$root), call)
+  rows <- refusing_call(.Call(`_dendrokit_rcpp_orderRowsInPreorder`, edge, tree$root), call)
   parents <- edge[, 1]
   children <- edge[, 2]
   tip_count <- sum(!children %in% parents)
@@ -62,7 +62,7 @@ phylo_parts <- function(tree, call) {
   if (is_ape_numbered(tree, parents, tip_count, node_count)) {
     return(list(
       edge = edge, edge_length = tree$edge_length, node_count = node_count,
-      tip_label = if (length(tree$tip_label) == tip_count) tree$tip_label else as.character(seq_len(tip_count)),
+      tip_label = as.character(if (length(tree$tip_label) == tip_count) tree$tip_label else seq_len(tip_count)),
       node_label = if (length(tree$node_label) == node_count) tree$node_label,
       root_edge = tree$root_edge, ids = NULL, preorder = identical(rows, seq_len(nrow(edge)))
     ))

@@ -4,10 +4,12 @@
 
 # Errors raised by the R layer carry the class "dendrokit_error" and, as
 # `call`, the call of the exported function that the user made; those that
-# come from a native refusal also its `kind`.
-abort <- function(message, call, kind = NULL) {
+# come from a native refusal also its `kind` and, for a fault in a text, its
+# `position`: c(line =, column =, byte =).
+abort <- function(message, call, kind = NULL, position = NULL) {
   condition <- errorCondition(message, class = "dendrokit_error", call = call)
   condition$kind <- kind
+  condition$position <- position
   stop(condition)
 }
 
@@ -17,14 +19,15 @@ check_flag <- function(value, arg, call) {
 }
 
 # Evaluates the call of a routine that may refuse its input (the lineage
-# routines and the checked build). Its refusals carry a `kind` (the
-# RefusalKind of src/errors.h, such as "node_outside_tree"): they become
-# "dendrokit_error" conditions with the user's call and the same kind. Every
-# other error passes unchanged.
+# routines, the checked build, the reading and writing of tree text). Its
+# refusals carry a `kind` (the RefusalKind of src/refusals.h, such as
+# "node_outside_tree") and, for a text, a `position`: they become
+# "dendrokit_error" conditions with the user's call, the same kind and
+# position. Every other error passes unchanged.
 refusing_call <- function(routine_call, call) {
   force(call)
   withCallingHandlers(routine_call, error = function(error) {
-    if (!is.null(error$kind)) abort(conditionMessage(error), call, kind = error$kind)
+    if (!is.null(error$kind)) abort(conditionMessage(error), call, kind = error$kind, position = error$position)
   })
 }
 

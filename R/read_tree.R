@@ -75,8 +75,10 @@ read_tree <- function(file, text = NULL, comments = FALSE) {
   call <- sys.call()
   check_flag(comments, "comments", call)
   bytes <- if (is.null(text)) file_bytes(file, call) else text_bytes(text, call)
-  trees <- reader_call(.Call(`_dendrokit_rcpp_readTrees`, bytes, comments), call)
+  trees <- refusing_call(.Call(`_dendrokit_rcpp_readTrees`, bytes, comments), call)
   rm(bytes)
+  unfinished <- attr(trees, "unfinished")
+  if (!is.null(unfinished)) warning(warningCondition(unfinished, class = "dendrokit_warning", call = call))
   indexes <- lapply(trees, index_of_read_tree)
   if (length(indexes) == 1) indexes[[1]] else indexes
 }
@@ -137,12 +139,4 @@ index_of_read_tree <- function(tree) {
                                           stringsAsFactors = FALSE)
   }
   index
-}
-
-# Evaluates a call of a reading or writing routine. Its refusals, of the C++
-# class dendrokit::InputError, become "dendrokit_error" conditions with the
-# user's call; every other error passes unchanged.
-reader_call <- function(routine_call, call) {
-  force(call)
-  tryCatch(routine_call, `dendrokit::InputError` = function(error) abort(conditionMessage(error), call))
 }

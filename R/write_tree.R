@@ -51,7 +51,7 @@ newick_text <- function(tree, node, call) {
     if (node != start) root_edge <- NULL
     start <- node
   }
-  bytes <- reader_call(.Call(`_dendrokit_rcpp_writeNewick`, parts$edge, start, parts$tip_label, parts$node_label,
-                             parts$edge_length, root_edge), call)
+  bytes <- refusing_call(.Call(`_dendrokit_rcpp_writeNewick`, parts$edge, start, parts$tip_label, parts$node_label,
+                              parts$edge_length, root_edge), call)
   rawToChar(bytes)
 }

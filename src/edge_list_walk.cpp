@@ -1,8 +1,6 @@
 #include "edge_list_walk.h"
 
-#include "text_cursor.h"
-
-#include <Rcpp.h>
+#include "refusals.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +8,7 @@
 namespace dendrokit {
 
 constexpr std::uint32_t EdgeListTree::none;
+constexpr std::size_t EdgeListTree::overrun;
 
 std::uint32_t EdgeListTree::slot_or_add(int id) {
   if (dense) return static_cast<std::uint32_t>(static_cast<std::int64_t>(id) - dense_start);
@@ -19,7 +18,7 @@ std::uint32_t EdgeListTree::slot_or_add(int id) {
 
 EdgeListTree::EdgeListTree(const int* parents, const int* children, std::size_t rows, InterruptCountdown& work)
     : children(children), rows(rows) {
-  if (rows >= none / 2) throw InputError("the edge list has more rows than the walk can number");
+  if (rows >= none / 2) stop_edge_list_too_long(static_cast<double>(rows));
   int lowest = INT_MAX;
   int highest = INT_MIN;
   for (std::size_t row = 0; row < rows; ++row) {
@@ -44,23 +43,20 @@ EdgeListTree::EdgeListTree(const int* parents, const int* children, std::size_t 
   child_starts.assign(slots + 1, 0);
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t child = slot_or_add(children[row]);
-    if (parent_row[child] != none) {
-      throw InputError(tfm::format("the edge list is no tree: node %d is the child of rows %.0f and %.0f",
-                                   children[row], static_cast<double>(parent_row[child]) + 1,
-                                   static_cast<double>(row) + 1));
+    if (parent_row[child] == none) {
+      parent_row[child] = static_cast<std::uint32_t>(row);
+    } else {
+      repeated_child = true;
     }
-    parent_row[child] = static_cast<std::uint32_t>(row);
     ++child_starts[slot_or_add(parents[row]) + 1];
   }
   for (std::size_t slot = 0; slot < slots; ++slot) child_starts[slot + 1] += child_starts[slot];
   child_rows.resize(rows);
   std::vector<std::uint32_t> filled(child_starts.begin(), child_starts.end() - 1);
-  for (std::size_t row = 0; row < rows; ++row) child_rows[filled[slot_or_add(parents[row])]++] = row;
+  for (std::size_t row = 0; row < rows; ++row) {
+    child_rows[filled[slot_or_add(parents[row])]++] = static_cast<std::uint32_t>(row);
+  }
   work.add(rows);
-}
-
-void EdgeListTree::fail_cycle(int id) const {
-  throw InputError(tfm::format("the edge list is no tree: the subtree of node %d runs into a cycle", id));
 }
 
 }  // namespace dendrokit

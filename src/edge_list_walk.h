@@ -5,10 +5,9 @@
 // tree, for the writer and for the renumbering into ape's order: each node's
 // child rows in row order, and a depth-first walk over them with an explicit
 // stack, so that a tree as deep as it has nodes is walked without recursion.
-//
-// Refusals (InputError): an id that is the child of more than one row, at the
-// build; a walk that meets more rows than the list has, which only a cycle
-// makes once every child has one parent.
+// It refuses nothing itself but a list too long to number: what makes the
+// list no tree (an id that is the child of two rows, a cycle) it reports,
+// and callers name the fault with check_rows_form_tree.
 #include "interrupts.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
@@ -23,7 +22,14 @@ class EdgeListTree {
 public:
   static constexpr std::uint32_t none = UINT32_MAX;
 
+  // What walk() returns when it meets more rows than the list has, which
+  // only an id reached twice (the child of two rows, or a cycle) makes.
+  static constexpr std::size_t overrun = SIZE_MAX;
+
   EdgeListTree(const int* parents, const int* children, std::size_t rows, InterruptCountdown& work);
+
+  // Whether some id is the child of more than one row.
+  bool has_repeated_child() const { return repeated_child; }
 
   // The row whose child `id` is, or `none`.
   std::uint32_t row_into(int id) const {
@@ -41,7 +47,8 @@ public:
   // child of its parent, `inner` when it has children itself), and
   // `visitor.close(row)` when the walk leaves an inner node, `row` leading to
   // it (`none` for `start`, which is closed last if it has children).
-  // Returns the number of rows walked.
+  // Returns the number of rows walked, or `overrun` (the walk then stops
+  // where it is).
   template <typename Visitor>
   std::size_t walk(int start, Visitor& visitor, InterruptCountdown& work) const;
 
@@ -57,10 +64,9 @@ private:
   }
   std::uint32_t slot_or_add(int id);
   bool slot_has_children(std::uint32_t slot) const { return child_starts[slot] != child_starts[slot + 1]; }
-  [[noreturn]] void fail_cycle(int id) const;
-
   const int* children;
   std::size_t rows;
+  bool repeated_child = false;
   // Ids map to slots: offsets from dense_start when the ids span a range not
   // much wider than the rows, else through the hash map.
   bool dense = false;
@@ -93,7 +99,7 @@ std::size_t EdgeListTree::walk(int start, Visitor& visitor, InterruptCountdown& 
     }
     const bool first = frame.next == child_starts[frame.slot];
     const std::uint32_t row = child_rows[frame.next++];
-    if (++walked > rows) fail_cycle(start);
+    if (++walked > rows) return overrun;
     work.step();
     const std::uint32_t child = slot_of(children[row]);
     const bool inner = slot_has_children(child);

@@ -1,42 +1,18 @@
 #ifndef DENDROKIT_ERRORS_H
 #define DENDROKIT_ERRORS_H
 
-// Every failure the package raises itself, one function each, so that the
-// messages that callers match on live in one place and the hot loops only
-// hold a call. Each throws an exception that the call routine's frame turns
-// into an R error; none returns.
+// The failures the package raises as Rcpp's exceptions, one function each,
+// so that the messages that callers match on live in one place and the hot
+// loops only hold a call. Each throws an exception that the call routine's
+// frame turns into an R error; none returns. The refusals, which carry a
+// kind to R, are in refusals.h, included here for the queries that raise
+// both.
+#include "refusals.h"
+
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace dendrokit {
-
-// The refusals of an id, a node set or edge rows that form no tree, one kind
-// per error function below (in the same order). The kind is what R's side
-// branches on; the message is for people.
-enum class RefusalKind {
-  node_outside_tree,
-  node_added_outside_tree,
-  node_unreached,
-  node_in_non_tree,
-  clade_not_a_tree,
-  empty_node_set,
-  missing_edge_length,
-  root_in_no_row,
-  child_of_several_rows,
-  root_is_child,
-  rows_form_cycle,
-  rows_unreached
-};
-
-class QueryError : public std::runtime_error {
-public:
-  QueryError(RefusalKind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
-  const RefusalKind kind;
-};
-
-// The kind's name, as R sees it: "node_outside_tree" and so on.
-const char* refusal_kind_name(RefusalKind kind);
 
 // Messages of the node-path query, matched on by callers.
 [[noreturn]] void stop_from_not_found(int from);
@@ -58,24 +34,6 @@ const char* refusal_kind_name(RefusalKind kind);
 [[noreturn]] void stop_parent_cycle(int node1, int node2);
 [[noreturn]] void stop_subtree_cycle(int node, int on_cycle);
 [[noreturn]] void stop_subtree_too_large(int node, double ids, double limit, int reached_twice);
-
-// Ids and inputs the lineage queries refuse (QueryError, of the RefusalKind
-// of the same name), the id first in each message.
-[[noreturn]] void stop_node_outside_tree(int id);
-[[noreturn]] void stop_node_added_outside_tree(int id);
-[[noreturn]] void stop_node_unreached(int id);
-[[noreturn]] void stop_node_in_non_tree(int id, int repeated_child);
-[[noreturn]] void stop_clade_not_a_tree(int id, int repeated_child);
-[[noreturn]] void stop_empty_node_set(double position);
-[[noreturn]] void stop_missing_edge_length(double row, int child);
-
-// Edge rows that form no tree below the root (QueryError), the first
-// offending id and its rows (counted from 1) in each message.
-[[noreturn]] void stop_root_in_no_row(int root);
-[[noreturn]] void stop_child_of_several_rows(int id, const std::vector<double>& rows);
-[[noreturn]] void stop_root_is_child(int root, const std::vector<double>& rows);
-[[noreturn]] void stop_rows_form_cycle(int id, const std::vector<double>& rows);
-[[noreturn]] void stop_rows_unreached(int id, int root, const std::vector<double>& rows);
 
 // Edge lengths that do not match the edge rows: a fault of the caller, not
 // of the ids.

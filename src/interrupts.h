@@ -5,9 +5,13 @@
 
 namespace dendrokit {
 
-// Lets R handle a pending user interrupt or an exceeded time limit. R's jump
-// becomes a C++ exception here, so the frames between unwind with their
-// destructors, and the call routine's frame resumes the jump once they have.
+// The check for a pending interrupt that long loops call now and then. The
+// host installs it: R's side lets R handle a user interrupt or an exceeded
+// time limit, and turns R's jump into a C++ exception, so that the frames
+// between unwind with their destructors; without a host (a fuzz target) it
+// does nothing.
+typedef void (*InterruptCheck)();
+void set_interrupt_check(InterruptCheck check);
 void check_interrupt();
 
 // Counts work (climb steps, visited nodes, rows) and checks for an interrupt

@@ -8,7 +8,7 @@
 //   They answer for the ids in the tree: the ids that the jump links cover,
 //   that is the root and every id it reaches, in an index where no id is the
 //   child of more than one edge row. Any other id is refused with a
-//   QueryError that names it and says why, checked in this order: an id
+//   Refusal that names it and says why, checked in this order: an id
 //   with no entry in the index; an id that no edge row names (only the
 //   common-ancestor query added it); an id the root does not reach; an id
 //   with an id on its way up (itself included) that is the child of more

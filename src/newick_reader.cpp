@@ -1,20 +1,21 @@
 #include "newick_reader.h"
 
-#include <Rcpp.h>
+#include "missing_lengths.h"
+#include "refusals.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdint>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <string>
+#include <string_view>
 
 namespace dendrokit {
 
 namespace {
-
-constexpr double missing_length = std::numeric_limits<double>::quiet_NaN();
 
 // A label: runs of label bytes and quoted parts, joined, with the blanks and
 // comments between them dropped (comments go to `on_comment`). The blanks and
@@ -88,9 +89,37 @@ bool read_short_decimal(const char* first, const char* last, double& value) {
   return true;
 }
 
-// The length after a ':' at the cursor: a number as R's as.numeric() spells
-// one (a leading '+' allowed, inf and nan in any case), or nothing for a
-// missing length. Anything else is refused, rather than read as NA.
+// Any number that R's as.numeric() reads, but for its lenient corners: a
+// decimal, an exponent form, Inf or NaN in any case, or a hexadecimal
+// "0x1.8p3" (a hex digit first, then an optional fraction and binary
+// exponent); a leading '+' or '-'. Correctly rounded. False for anything
+// else.
+bool read_number(const char* first, const char* last, double& value) {
+  const char* start = first;
+  const bool negative = first != last && *first == '-';
+  if (first != last && (*first == '+' || *first == '-')) ++first;
+  const bool hexadecimal = last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X');
+  if (hexadecimal) {
+    first += 2;
+    if (!std::isxdigit(static_cast<unsigned char>(*first))) return false;
+  }
+  if (first != last && (*first == '+' || *first == '-')) return false;
+  const std::from_chars_result parsed =
+      std::from_chars(first, last, value, hexadecimal ? std::chars_format::hex : std::chars_format::general);
+  if (parsed.ptr != last || (parsed.ec != std::errc() && parsed.ec != std::errc::result_out_of_range)) return false;
+  // Beyond the range of doubles, from_chars leaves the value alone; strtod
+  // gives the infinity or zero that R would.
+  if (parsed.ec == std::errc::result_out_of_range) {
+    value = std::strtod(std::string(start, last).c_str(), nullptr);
+  } else if (negative) {
+    value = -value;
+  }
+  return true;
+}
+
+// The length after a ':' at the cursor: a number (read_number), NA for R's
+// NA, or nothing for a missing length. Anything else is refused, rather
+// than read as NA.
 template <typename OnComment>
 double read_length(TextCursor& cursor, OnComment on_comment) {
   ++cursor.at;
@@ -98,19 +127,16 @@ double read_length(TextCursor& cursor, OnComment on_comment) {
   const char* start = cursor.at;
   const TextSpan text = cursor.read_unquoted();
   cursor.skip_blanks(on_comment);
-  if (text.size == 0) return missing_length;
+  if (text.size == 0) return absent_length;
   const char* first = text.data;
   const char* last = text.data + text.size;
-  if (*first == '+' && last - first > 1 && *(first + 1) != '-') ++first;
   double value = 0;
   if (read_short_decimal(first, last, value)) return value;
-  const std::from_chars_result parsed = std::from_chars(first, last, value);
-  if (parsed.ptr != last || (parsed.ec != std::errc() && parsed.ec != std::errc::result_out_of_range)) {
-    cursor.fail_at(start, tfm::format("the length \"%s\" is not a number", std::string(text.data, text.size)));
+  if (std::string_view(first, text.size) == "NA") return r_missing_length();
+  // A length that only blanks and comments follow may be one cut short.
+  if (!read_number(first, last, value)) {
+    stop_length_not_a_number(cursor.place_of(start), std::string_view(text.data, text.size), cursor.at_end());
   }
-  // Beyond the range of doubles, from_chars leaves the value alone; strtod
-  // gives the infinity or zero that R would.
-  if (parsed.ec == std::errc::result_out_of_range) value = std::strtod(std::string(first, last).c_str(), nullptr);
   return value;
 }
 
@@ -126,48 +152,80 @@ constexpr std::size_t no_row = SIZE_MAX;
 // nodes) must fit in one too.
 void check_node_count(const TextCursor& cursor, const ParsedTree& tree) {
   if (tree.tip_labels.size() + tree.node_labels.size() >= static_cast<std::size_t>(INT_MAX) - 1) {
-    cursor.fail("the tree has more nodes than R's integer ids can number");
+    stop_too_many_nodes(cursor.place());
   }
 }
 
-// Room for the nodes of the tree at the cursor, counted up to the next ';'
-// (exactly, unless quotes or comments hold any of the bytes counted): a
-// tree has one tip more than commas, and one inner node per '('. Spares the
-// copies of growing the columns one node at a time.
-void reserve_for_tree(const TextCursor& cursor, ParsedTree& tree) {
-  const char* end = static_cast<const char*>(std::memchr(cursor.at, ';', static_cast<std::size_t>(cursor.end - cursor.at)));
-  if (end == nullptr) end = cursor.end;
+// The ',' and '(' of the tree at the cursor, up to the ';' that ends it and
+// outside quotes and comments: a tree has one tip more than commas, and one
+// inner node per '('. A text without quotes and comments is counted in one
+// sweep that the compiler vectorizes; any other is read byte by byte.
+struct TreeShape {
   std::size_t commas = 0;
   std::size_t opens = 0;
-  for (const char* byte = cursor.at; byte != end; ++byte) {
-    commas += *byte == ',';
-    opens += *byte == '(';
+};
+
+TreeShape count_shape(const char* at, const char* end, InterruptCountdown& work) {
+  const char* semicolon = static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
+  const char* stop = semicolon == nullptr ? end : semicolon;
+  work.add(static_cast<std::size_t>(stop - at) / 64 + 1);
+  TreeShape shape;
+  std::size_t quotes_and_comments = 0;
+  for (const char* byte = at; byte != stop; ++byte) {
+    shape.commas += *byte == ',';
+    shape.opens += *byte == '(';
+    quotes_and_comments += (*byte == '\'') | (*byte == '[');
   }
-  const std::size_t tips = commas + 1;
-  tree.parents.reserve(tips + opens);
-  tree.children.reserve(tips + opens);
-  tree.lengths.reserve(tips + opens);
+  if (quotes_and_comments == 0) return shape;
+  shape = TreeShape();
+  for (const char* byte = at; byte < end && *byte != ';'; ++byte) {
+    if (*byte == ',') {
+      ++shape.commas;
+    } else if (*byte == '(') {
+      ++shape.opens;
+    } else if (*byte == '\'') {
+      // A doubled quote inside reads as two quoted runs: the count is the same.
+      const std::size_t rest = static_cast<std::size_t>(end - byte - 1);
+      const char* quote = static_cast<const char*>(std::memchr(byte + 1, '\'', rest));
+      if (quote == nullptr) break;
+      byte = quote;
+    } else if (*byte == '[') {
+      std::size_t depth = 1;
+      while (++byte != end && (*byte != ']' || --depth != 0)) depth += *byte == '[';
+      if (byte == end) break;
+    }
+  }
+  return shape;
+}
+
+// Room for the nodes of the tree at the cursor: spares the copies of growing
+// the columns one node at a time. Bounded by what the text's grammar holds,
+// never by what its quotes and comments hold.
+void reserve_for_tree(TextCursor& cursor, ParsedTree& tree) {
+  const TreeShape shape = count_shape(cursor.at, cursor.end, cursor.work);
+  const std::size_t tips = shape.commas + 1;
+  tree.parents.reserve(tips + shape.opens);
+  tree.children.reserve(tips + shape.opens);
+  tree.lengths.reserve(tips + shape.opens);
   tree.tip_labels.reserve(tips);
-  tree.node_labels.reserve(opens);
+  tree.node_labels.reserve(shape.opens + 1);
 }
 
 }  // namespace
 
-void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, ParsedTree& tree) {
+void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tree, TextArena& texts,
+                      ParsedTree& tree) {
   ReadNode current = -1;
   const auto on_comment = [&](TextSpan text) {
     if (keep_comments) tree.comments.push_back(ParsedTree::Comment{current, text});
   };
   cursor.skip_blanks(on_comment);
-  if (cursor.peek() != '(') {
-    cursor.fail_unexpected("a tree must start with '('", "the text ends where a tree should start");
-  }
-  reserve_for_tree(cursor, tree);
+  const char* tree_start = cursor.at;
   std::vector<OpenNode> open;
   const auto add_row = [&](ReadNode parent, ReadNode child) {
     tree.parents.push_back(parent);
     tree.children.push_back(child);
-    tree.lengths.push_back(missing_length);
+    tree.lengths.push_back(absent_length);
     cursor.work.step();
     return tree.parents.size() - 1;
   };
@@ -179,10 +237,36 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, 
     ++cursor.at;
   };
   const auto read_length_into = [&](double& length) {
-    if (cursor.peek() != ':') return;
+    if (cursor.peek() != ':') return false;
     length = read_length(cursor, on_comment);
     tree.any_length = true;
+    return true;
   };
+  // The root's label and length, and the ';' after them.
+  const auto end_at_root = [&]() {
+    double length = absent_length;
+    if (read_length_into(length) && !(std::isnan(length) && !is_r_missing_length(length))) {
+      tree.root_length = length;
+      tree.has_root_length = true;
+    }
+    if (cursor.peek() == ';') {
+      ++cursor.at;
+      return;
+    }
+    if (follows_a_tree && tree.parents.empty()) stop_text_after_last_tree(cursor.place_of(tree_start));
+    if (cursor.at_end()) stop_semicolon_missing(cursor.place());
+    cursor.refuse_control_byte();
+    if (cursor.peek() == ')') stop_parenthesis_not_opened(cursor.place());
+    stop_semicolon_expected(cursor.place());
+  };
+  if (cursor.peek() != '(') {
+    // A tree of one node.
+    tree.node_labels.push_back(read_label(cursor, texts, on_comment));
+    tree.any_node_label = tree.node_labels[0].size > 0;
+    end_at_root();
+    return;
+  }
+  reserve_for_tree(cursor, tree);
   open_node(no_row);
   while (true) {
     // Expecting a child of the open node: an inner node or a tip.
@@ -205,12 +289,10 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, 
         break;
       }
       if (byte != ')') {
-        cursor.fail_unexpected(
-            byte == ';' ? tfm::format("unbalanced parentheses: ';' ends the tree with %.0f '(' not closed",
-                                      static_cast<double>(open.size()))
-                        : "expected ',' or ')' after a node",
-            tfm::format("the text ends inside a tree, with %.0f '(' not closed and no ';'",
-                        static_cast<double>(open.size())));
+        if (cursor.at_end()) stop_text_ends_in_tree(cursor.place(), open.size());
+        cursor.refuse_control_byte();
+        if (byte == ';') stop_parenthesis_not_closed(cursor.place(), open.size());
+        stop_comma_or_close_expected(cursor.place());
       }
       ++cursor.at;
       const OpenNode closed = open.back();
@@ -224,17 +306,8 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, 
         read_length_into(tree.lengths[closed.row]);
         continue;
       }
-      if (cursor.peek() == ':') {
-        read_length_into(tree.root_length);
-        tree.has_root_length = true;
-      }
-      if (cursor.peek() == ';') {
-        ++cursor.at;
-        return;
-      }
-      cursor.fail_unexpected(cursor.peek() == ')' ? "unbalanced parentheses: ')' closes more than was opened"
-                                                  : "expected ';' after the root",
-                             "missing ';' at the end of the tree");
+      end_at_root();
+      return;
     }
   }
 }
@@ -244,16 +317,15 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, TextArena& texts, 
 void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees) {
   const char* next_tree = cursor.at;
   cursor.skip_blanks();
-  if (cursor.at_end()) cursor.fail("empty input: the text holds no tree");
+  if (cursor.at_end()) stop_text_empty(cursor.place());
   while (true) {
     cursor.at = next_tree;
     ParsedTree tree;
-    read_newick_tree(cursor, keep_comments, texts, tree);
+    read_newick_tree(cursor, keep_comments, !trees.empty(), texts, tree);
     trees.push_back(std::move(tree));
     next_tree = cursor.at;
     cursor.skip_blanks();
     if (cursor.at_end()) return;
-    if (cursor.peek() != '(') cursor.fail_unexpected("text after the last ';' is no tree", "");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "newick_writer.h"
 
+#include "missing_lengths.h"
 #include "text_cursor.h"
 
 #include <charconv>
@@ -30,8 +31,13 @@ void append_label(std::string_view label, std::string& out) {
 }
 
 // std::to_chars without a precision gives the shortest text that reads back
-// to the same double.
+// to the same double. R's NA is written NA, as ape writes it; any other NaN
+// is a length the text leaves out.
 void append_length(double length, std::string& out) {
+  if (is_r_missing_length(length)) {
+    out += ":NA";
+    return;
+  }
   if (std::isnan(length)) return;
   char text[64];
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, length);
@@ -71,18 +77,21 @@ private:
 
 }  // namespace
 
-void write_newick(const EdgeListTree& tree, const NewickSource& source, int start, double root_length,
-                  std::string& out, InterruptCountdown& work) {
+std::size_t write_newick(const EdgeListTree& tree, const NewickSource& source, int start, double root_length,
+                         std::string& out, InterruptCountdown& work) {
   Writer writer(source, start, out);
+  std::size_t walked = 0;
   // A lone node (a tip given as the subtree) is its label alone.
   if (tree.has_children(start)) {
     out += '(';
-    tree.walk(start, writer, work);
+    walked = tree.walk(start, writer, work);
+    if (walked == EdgeListTree::overrun) return walked;
   } else {
     append_label(source.label(start), out);
   }
   append_length(root_length, out);
   out += ';';
+  return walked;
 }
 
 }  // namespace dendrokit

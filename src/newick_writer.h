@@ -3,9 +3,10 @@
 
 // Newick text of a subtree of an edge list: labels quoted where the grammar
 // needs it (a quote doubled inside), lengths in the shortest decimal text
-// that reads back to the same double, a node's label and length left out
-// where it has none. Written by the depth-first walk of EdgeListTree, so no
-// depth of tree recurses.
+// that reads back to the same double (R's NA as NA), a node's label and
+// length left out where it has none (NaN). A lone node is its label alone,
+// so a tree of one unlabelled node is ";". Written by the depth-first walk
+// of EdgeListTree, so no depth of tree recurses.
 #include "edge_list_walk.h"
 
 #include <string>
@@ -23,8 +24,10 @@ struct NewickSource {
 };
 
 // Appends the subtree of `start`, ended by ';', to `out`; `root_length` (NaN
-// for none) is written as the length of `start`.
-void write_newick(const EdgeListTree& tree, const NewickSource& source, int start, double root_length,
+// for none) is written as the length of `start`. Returns what the walk
+// returns: the rows written, or EdgeListTree::overrun for a subtree that
+// reaches an id twice, whose text is then cut short.
+std::size_t write_newick(const EdgeListTree& tree, const NewickSource& source, int start, double root_length,
                   std::string& out, InterruptCountdown& work);
 
 }  // namespace dendrokit

@@ -4,11 +4,13 @@
 // so the order in which failures are reported never depends on the
 // compiler's order of evaluating function arguments.
 #include <R_ext/Rdynload.h>
+#include <R_ext/Utils.h>
 
 #include "batch_queries.h"
 #include "errors.h"
 #include "id_conversion.h"
 #include "index_summary.h"
+#include "interrupts.h"
 #include "lineage_queries.h"
 #include "tree_handle.h"
 #include "tree_labels.h"
@@ -109,12 +111,14 @@ extern "C" SEXP _dendrokit_rcpp_getTipsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SE
 
 // The R condition of a refusal: the one the frame makes of any C++
 // exception (its class, "C++Error", "error", "condition"; the message), with
-// the kind's name as the element `kind`.
-SEXP refusal_condition(const QueryError& error) {
+// the kind's name as the element `kind` and, for a fault in a text, its
+// place as the element `position`: c(line =, column =, byte =).
+SEXP refusal_condition(const Refusal& error) {
   SEXP made = PROTECT(exception_to_r_condition(error));
   const R_xlen_t fields = Rf_xlength(made);
-  SEXP condition = PROTECT(Rf_allocVector(VECSXP, fields + 1));
-  SEXP names = PROTECT(Rf_allocVector(STRSXP, fields + 1));
+  const R_xlen_t added = error.position.known ? 2 : 1;
+  SEXP condition = PROTECT(Rf_allocVector(VECSXP, fields + added));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, fields + added));
   SEXP made_names = Rf_getAttrib(made, R_NamesSymbol);
   for (R_xlen_t field = 0; field < fields; ++field) {
     SET_VECTOR_ELT(condition, field, VECTOR_ELT(made, field));
@@ -122,6 +126,15 @@ SEXP refusal_condition(const QueryError& error) {
   }
   SET_VECTOR_ELT(condition, fields, Rf_mkString(refusal_kind_name(error.kind)));
   SET_STRING_ELT(names, fields, Rf_mkChar("kind"));
+  if (error.position.known) {
+    static const char* parts[] = {"line", "column", "byte", ""};
+    SEXP position = Rf_mkNamed(REALSXP, parts);
+    SET_VECTOR_ELT(condition, fields + 1, position);
+    REAL(position)[0] = error.position.line;
+    REAL(position)[1] = error.position.column;
+    REAL(position)[2] = error.position.byte;
+    SET_STRING_ELT(names, fields + 1, Rf_mkChar("position"));
+  }
   Rf_setAttrib(condition, R_NamesSymbol, names);
   Rf_setAttrib(condition, R_ClassSymbol, Rf_getAttrib(made, R_ClassSymbol));
   UNPROTECT(3);
@@ -135,10 +148,12 @@ SEXP refusal_condition(const QueryError& error) {
   __builtin_unreachable();
 }
 
-// The frame of the lineage routines and the checked build: no random-number
-// scope, since none draws random numbers, and their refusals (QueryError)
-// reach R with their kind beside the message, for R's side to classify them
-// by. The refusal's condition is raised once the C++ frames have unwound.
+// The frame of the routines that refuse input (the lineage routines, the
+// checked build, the reading and writing of tree text): no random-number
+// scope, since none draws random numbers, and their refusals (Refusal)
+// reach R with their kind and place beside the message, for R's side to
+// classify them by. The refusal's condition is raised once the C++ frames
+// have unwound.
 template <typename Body>
 SEXP refusing_frame(Body body) {
   SEXP refusal = R_NilValue;
@@ -146,7 +161,7 @@ SEXP refusing_frame(Body body) {
     BEGIN_RCPP
     try {
       return body();
-    } catch (const QueryError& error) {
+    } catch (const Refusal& error) {
       refusal = PROTECT(refusal_condition(error));
     }
     VOID_END_RCPP
@@ -242,18 +257,21 @@ extern "C" SEXP _dendrokit_rcpp_buildCheckedTree(SEXP edgeSEXP, SEXP rootSEXP) {
   });
 }
 
+// The tree-text routines take R values as they come and judge them
+// themselves, in the refusing frame.
 extern "C" SEXP _dendrokit_rcpp_readTrees(SEXP bytesSEXP, SEXP keepCommentsSEXP) {
-  return call_helper(rcpp_readTrees, bytesSEXP, keepCommentsSEXP);
+  return refusing_frame([&] { return rcpp_readTrees(bytesSEXP, keepCommentsSEXP); });
 }
 
 extern "C" SEXP _dendrokit_rcpp_orderRowsInPreorder(SEXP edgeSEXP, SEXP rootSEXP) {
-  return call_helper(rcpp_orderRowsInPreorder, edgeSEXP, rootSEXP);
+  return refusing_frame([&] { return rcpp_orderRowsInPreorder(edgeSEXP, rootSEXP); });
 }
 
 extern "C" SEXP _dendrokit_rcpp_writeNewick(SEXP edgeSEXP, SEXP startSEXP, SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP,
                                             SEXP edgeLengthsSEXP, SEXP rootLengthSEXP) {
-  return call_helper(rcpp_writeNewick, edgeSEXP, startSEXP, tipLabelsSEXP, nodeLabelsSEXP, edgeLengthsSEXP,
-                     rootLengthSEXP);
+  return refusing_frame([&] {
+    return rcpp_writeNewick(edgeSEXP, startSEXP, tipLabelsSEXP, nodeLabelsSEXP, edgeLengthsSEXP, rootLengthSEXP);
+  });
 }
 
 static const R_CallMethodDef callRoutines[] = {
@@ -283,7 +301,20 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_writeNewick", (DL_FUNC)&_dendrokit_rcpp_writeNewick, 6},
     {NULL, NULL, 0}};
 
+// The check that the library's long loops make now and then (interrupts.h):
+// R handles a pending interrupt or an exceeded time limit, and its jump
+// becomes a C++ exception here, so that the frames between unwind with
+// their destructors and the call routine's frame resumes the jump once they
+// have.
+void check_r_interrupt() {
+  Rcpp::unwindProtect([]() -> SEXP {
+    R_CheckUserInterrupt();
+    return R_NilValue;
+  });
+}
+
 extern "C" void R_init_dendrokit(DllInfo* dll) {
+  set_interrupt_check(check_r_interrupt);
   R_registerRoutines(dll, NULL, callRoutines, NULL, NULL);
   R_useDynamicSymbols(dll, FALSE);
 }

@@ -1,8 +1,7 @@
 #include "text_cursor.h"
 
-#include <Rcpp.h>
+#include "refusals.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -10,60 +9,33 @@ namespace dendrokit {
 
 namespace {
 
-constexpr std::ptrdiff_t context_bytes = 12;
-
-// The bytes shown around a fault, as a double-quoted string with every byte
-// that is not printable ASCII written as \xHH, so that a message never holds
-// an invalid or control character.
-std::string shown(const char* first, const char* last) {
-  std::string text = "\"";
-  for (const char* byte = first; byte != last; ++byte) {
-    const unsigned char value = static_cast<unsigned char>(*byte);
-    if (value == '"' || value == '\\') {
-      text += '\\';
-      text += *byte;
-    } else if (value >= 0x20 && value < 0x7f) {
-      text += *byte;
-    } else {
-      text += tfm::format("\\x%02x", static_cast<unsigned>(value));
-    }
-  }
-  return text + "\"";
+const char* find_byte(const char* first, const char* last, char byte) {
+  return static_cast<const char*>(std::memchr(first, byte, static_cast<std::size_t>(last - first)));
 }
 
 }  // namespace
 
-void TextCursor::fail_at(const char* where, const std::string& message) const {
-  const char* line_start = begin;
-  double line = 1;
-  for (const char* byte = begin; byte != where; ++byte) {
-    if (*byte == '\n') {
-      ++line;
-      line_start = byte + 1;
-    }
-  }
-  const double column = static_cast<double>(where - line_start) + 1;
-  const double offset = static_cast<double>(where - begin);
-  const char* before = where - std::min(context_bytes, where - begin);
-  const char* after = where + std::min(context_bytes, end - where);
-  const std::string context = where == end ? tfm::format("after %s, at the end", shown(before, where))
-                                           : tfm::format("before %s", shown(where, after));
-  throw InputError(
-      tfm::format("%s at line %.0f, column %.0f (byte %.0f), %s", message, line, column, offset, context));
+void TextCursor::refuse_control_byte() const {
+  if (is_control(peek())) stop_control_byte(place());
 }
 
-void TextCursor::fail_unexpected(const std::string& message, const std::string& at_end_message) const {
-  if (at_end()) fail(at_end_message);
-  if (is_control(peek())) {
-    fail(tfm::format("control byte 0x%02x: the input is no tree text (a binary file?)", static_cast<unsigned>(peek())));
-  }
-  fail(message);
-}
-
+// Comments are searched for their ']' with memchr; only a comment that holds
+// a '[' or a NUL is read byte by byte.
 TextSpan TextCursor::read_comment() {
   const char* open = at;
-  const char* close = static_cast<const char*>(std::memchr(at + 1, ']', static_cast<std::size_t>(end - at - 1)));
-  if (close == nullptr) fail_at(open, "a comment opened by '[' is never closed by ']'");
+  const char* close = find_byte(at + 1, end, ']');
+  const char* inner_end = close == nullptr ? end : close;
+  if (find_byte(at + 1, inner_end, '[') != nullptr || find_byte(at + 1, inner_end, '\0') != nullptr) {
+    std::size_t depth = 1;
+    for (close = at + 1; close != end; ++close) {
+      if (*close == '\0') stop_nul_in_comment(place_of(close));
+      if (*close == '[') ++depth;
+      if (*close == ']' && --depth == 0) break;
+    }
+    if (close == end) stop_comment_not_closed(place_of(open), depth);
+  } else if (close == nullptr) {
+    stop_comment_not_closed(place_of(open), 1);
+  }
   at = close + 1;
   work.add(static_cast<std::size_t>(close - open) / 64 + 1);
   return TextSpan{open + 1, static_cast<std::size_t>(close - open - 1)};
@@ -73,11 +45,10 @@ void TextCursor::append_quoted(std::string& text) {
   const char* open = at;
   ++at;
   while (true) {
-    const char* quote = static_cast<const char*>(std::memchr(at, '\'', static_cast<std::size_t>(end - at)));
-    if (quote == nullptr) fail_at(open, "a label opened by a single quote is never closed");
-    for (const char* byte = at; byte != quote; ++byte) {
-      if (*byte == '\0') fail_at(byte, "a NUL byte inside a quoted label: the input is no tree text");
-    }
+    const char* quote = find_byte(at, end, '\'');
+    if (quote == nullptr) stop_quote_not_closed(place_of(open));
+    const char* nul = find_byte(at, quote, '\0');
+    if (nul != nullptr) stop_nul_in_quoted_label(place_of(nul));
     text.append(at, quote);
     at = quote + 1;
     if (at == end || *at != '\'') break;

@@ -2,25 +2,17 @@
 #define DENDROKIT_TEXT_CURSOR_H
 
 // The position of the Newick and Nexus readers in the bytes they read, with
-// what both need at every token: skipping blanks and bracketed comments,
-// telling label bytes from the bytes that end a label, and failing with the
-// place of the fault (line, column, byte offset and the text around it).
+// what both need at every token: skipping blanks and bracketed comments
+// (which nest: "[a [b] c]" is one comment), telling label bytes from the
+// bytes that end a label, and the place of a fault for its refusal.
 #include "interrupts.h"
 #include "text_arena.h"
+#include "text_place.h"
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
 namespace dendrokit {
-
-// Refusals of the readers and writers of tree text: input that is not what
-// they read (bad text, an index that is no tree, arguments of the wrong
-// type). R turns conditions of this class into its own "dendrokit_error".
-class InputError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 inline bool is_blank(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == '\v';
@@ -43,12 +35,17 @@ inline bool is_label_byte(unsigned char byte) {
 
 class TextCursor {
 public:
-  TextCursor(const char* begin, const char* end) : begin(begin), end(end), at(begin) {}
+  // `begin` is the start of the whole text, which positions count from;
+  // reading starts at `start`.
+  TextCursor(const char* begin, const char* start, const char* end) : begin(begin), end(end), at(start) {}
 
   bool at_end() const { return at == end; }
   // The byte at the cursor, or 0 at the end (a NUL inside the text is a
   // control byte, refused wherever it is read).
   unsigned char peek() const { return at == end ? 0 : static_cast<unsigned char>(*at); }
+
+  TextPlace place() const { return TextPlace{begin, end, at}; }
+  TextPlace place_of(const char* byte) const { return TextPlace{begin, end, byte}; }
 
   // Skips blanks and bracketed comments; hands the inside of each comment to
   // `on_comment`. A control byte outside comments stops the skip where it is.
@@ -84,11 +81,9 @@ public:
   // case; moves past it if so.
   bool take_word(const char* word);
 
-  // Refuses the byte at the cursor: a control byte as binary input, the end
-  // as `at_end_message`, any other byte as `message`.
-  [[noreturn]] void fail_unexpected(const std::string& message, const std::string& at_end_message) const;
-  [[noreturn]] void fail(const std::string& message) const { fail_at(at, message); }
-  [[noreturn]] void fail_at(const char* where, const std::string& message) const;
+  // Refuses a control byte at the cursor as binary input; returns on any
+  // other byte.
+  void refuse_control_byte() const;
 
   InterruptCountdown work;
   const char* const begin;

@@ -13,8 +13,9 @@ namespace dendrokit {
 // `parents` and `children`, with its depths taken from `root`. A cycle of
 // child lists reachable from the root is an error. With `trees_only`, rows
 // in which an id has two parent rows, or the root one, are only read into
-// the slots, parent entries and child lists, not walked: enough for
-// check_proper_tree to name the fault, and no cycle is sought.
+// the slots, parent entries and child lists, not walked, and no cycle is
+// sought: such rows are no tree, which check_rows_form_tree names from the
+// rows alone.
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only = false);
 

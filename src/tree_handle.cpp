@@ -2,7 +2,7 @@
 
 #include "errors.h"
 #include "tree_build.h"
-#include "tree_check.h"
+#include "edge_rows_check.h"
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
@@ -111,7 +111,7 @@ SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root) {
   InterruptCountdown work;
   std::unique_ptr<TreeIndex> index =
       build_tree_index(edges.parents, edges.children, edges.rows, root, work, true);
-  check_proper_tree(*index, edges.parents, edges.children, edges.rows, root);
+  if (!index->is_tree) check_rows_form_tree(edges.parents, edges.children, edges.rows, root, work);
   return make_handle(std::move(index));
 }
 

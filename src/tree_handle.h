@@ -26,7 +26,10 @@ TreeIndex& open_index(const TreeHandle& handle);
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
 
 // The same build, refusing edge rows that form no tree below the root (see
-// tree_check.h) before any handle is made.
+// edge_rows_check.h) before any handle is made. The build has already found
+// out whether they do (TreeIndex::is_tree): only rows that form no tree are
+// read again, to name the first fault. The build may then have stopped
+// short of its walk (`trees_only`), where the fault is certain.
 SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root);
 
 }  // namespace dendrokit

@@ -1,9 +1,14 @@
 #ifndef DENDROKIT_TREE_TEXT_ROUTINES_H
 #define DENDROKIT_TREE_TEXT_ROUTINES_H
 
-// The R side of reading and writing tree text. Each routine checks the type
-// and length of every argument itself, before any other work, and refuses
-// what it cannot take with an InputError.
+// The R side of reading and writing tree text: the only part of it that
+// knows R's objects. The readers, the writer and the walk over edge lists
+// are a library without R (tree_text_reader.h, newick_writer.h,
+// edge_list_walk.h); these routines hand them R's vectors and make R
+// objects of what they give. Each checks the type and length of every
+// argument itself, before any other work, and refuses what it cannot take
+// with a Refusal (refusals.h), which the routine's frame hands to R with
+// its kind and place.
 #include <Rcpp.h>
 
 namespace dendrokit {
@@ -11,20 +16,25 @@ namespace dendrokit {
 // Reads Newick or Nexus text (a raw vector) into a list of trees, each a
 // list of `edge` (an integer matrix of ape's ids), `tip_label`,
 // `node_label` (NULL without any), `edge_length` (NULL without any; NaN
-// where missing), `root_edge` (NULL without one) and, when `keep_comments`
-// is TRUE, `comments` (a list of `node` and `comment`). The list is named by
-// the trees' names when the text is Nexus.
+// where missing, NA where the text says NA), `root_edge` (NULL without one)
+// and, when `keep_comments` is TRUE, `comments` (a list of `node` and
+// `comment`). The list is named by the trees' names when the text is Nexus,
+// and has the attribute "unfinished" (the warning's text) when it is a
+// Nexus text that stops inside its TREES block. Labels, names and comments
+// are marked UTF-8 where their bytes are valid UTF-8, and Latin-1
+// otherwise, so that no byte is lost and every string prints.
 SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments);
 
 // The rows of an integer edge matrix in the pre-order from `root`, counted
 // from 1, children in row order; refuses an edge list that is not one tree
-// under `root`.
+// under `root` (edge_rows_check.h).
 SEXP rcpp_orderRowsInPreorder(SEXP edge, SEXP root);
 
 // Newick text (a raw vector) of the subtree of `start` in an integer edge
 // matrix whose ids 1..length(tip_labels) take the tip labels and the next
 // ones the node labels; `edge_lengths` (one per row) and `root_length` may be
-// NULL.
+// NULL. Refuses an edge list in which an id is the child of two rows or the
+// subtree runs into a cycle.
 SEXP rcpp_writeNewick(SEXP edge, SEXP start, SEXP tip_labels, SEXP node_labels, SEXP edge_lengths,
                       SEXP root_length);
 

@@ -34,20 +34,25 @@ test_that("a labelled index renumbered keeps its labels, and a list gives a mult
   expect_identical(trees$one$edge, phylo$edge)
 })
 
-test_that("an index that is not a tree is a dendrokit_error", {
+test_that("an index that is not a tree is refused as tree_index() refuses it, with the same message and kind", {
   cases <- list(
-    list(rbind(c(1, 2), c(1, 3), c(3, 2)), 1, "the edge list is no tree: node 2 is the child of rows 1 and 3"),
-    list(rbind(c(1, 2), c(5, 6), c(6, 5)), 1, "the edge list is no tree under root 1: 2 of its 3 rows are not reached")
+    list(edge = rbind(c(1, 2), c(1, 3), c(3, 2)), root = 1, kind = "child_of_several_rows",
+         message = "the edge rows form no tree: node 2 is the child of more than one edge row (rows 1, 3)"),
+    list(edge = rbind(c(1, 2), c(5, 6), c(6, 5)), root = 1, kind = "rows_form_cycle",
+         message = "the edge rows form no tree: they have a cycle through node 5 (edge rows 2, 3)"),
+    list(edge = rbind(c(1, 2), c(7, 8)), root = 1, kind = "rows_unreached",
+         message = "the edge rows form no tree below the root: the root 1 does not reach node 7, the parent of edge row 2")
   )
   for (case in cases) {
-    tree <- tree_index(case[[1]], root = case[[2]], check = FALSE)
-    expect_error(as_phylo(tree), case[[3]], fixed = TRUE, class = "dendrokit_error")
-    expect_error(write_tree(tree), case[[3]], fixed = TRUE, class = "dendrokit_error")
+    checked <- expect_error(tree_index(case$edge, root = case$root), case$message, fixed = TRUE,
+                            class = "dendrokit_error")
+    tree <- tree_index(case$edge, root = case$root, check = FALSE)
+    for (refused in list(as_phylo = quote(as_phylo(tree)), write_tree = quote(write_tree(tree)))) {
+      error <- expect_error(eval(refused), case$message, fixed = TRUE, class = "dendrokit_error")
+      expect_identical(error$kind, checked$kind)
+      expect_identical(error$kind, case$kind)
+      expect_identical(conditionCall(error), refused)
+    }
   }
   expect_error(as_phylo(list(1)), "`tree` must be a tree index", class = "dendrokit_error")
-  # A root below another node: the index refuses such a cycle, the routine
-  # too.
-  expect_error(.Call(dendrokit:::`_dendrokit_rcpp_orderRowsInPreorder`, rbind(c(1L, 2L), c(2L, 1L)), 1L),
-               "the edge list is no tree under root 1: the root is the child of row 2", fixed = TRUE,
-               class = "dendrokit::InputError")
 })

@@ -20,7 +20,7 @@ test_that("rows outside the tree are not read, a missing length in it is refused
   tree <- call_build_tree(small_tree_edges, 1L)
   expect_identical(
     routine_outcome(call_node_distances(tree, 1L, 2L, small_tree_edges, c(1, 2, NaN, 4, 5))),
-    "dendrokit::QueryError: node 4 has no length: edge row 3 has a missing edge length"
+    "dendrokit::Refusal: node 4 has no length: edge row 3 has a missing edge length"
   )
   expect_identical(call_node_distances(tree, 1L, 4L, small_tree_edges, lengths_of_small_tree), 1.5)
 

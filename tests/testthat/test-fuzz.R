@@ -27,8 +27,7 @@ outcome_of <- function(call, warning_unwinds = FALSE) {
 }
 
 routine_error_classes <- c(
-  "Rcpp::not_compatible", "Rcpp::not_a_matrix", "Rcpp::exception", "std::length_error", "dendrokit::QueryError",
-  "dendrokit::InputError"
+  "Rcpp::not_compatible", "Rcpp::not_a_matrix", "Rcpp::exception", "std::length_error", "dendrokit::Refusal"
 )
 handle_refusals <- c(
   "external pointer is not valid", "external pointer is not a tree index made by dendrokit"

@@ -1,6 +1,6 @@
 # Root 1; depths 1: 0; 2 and 3: 1; 4, 5 and 6: 2 (small_tree_edges).
 
-query_error <- function(message) paste0("dendrokit::QueryError: ", message)
+query_error <- function(message) paste0("dendrokit::Refusal: ", message)
 
 test_that("each lineage routine answers over whole vectors on a proper tree", {
   expect_probes(call_build_tree(small_tree_edges, 1L), list(
@@ -35,7 +35,7 @@ test_that("pairs are recycled, an empty vector gives an empty answer, ids are co
   ), "recycling")
 })
 
-test_that("ids outside the tree are refused with a QueryError naming them, whatever the index holds", {
+test_that("ids outside the tree are refused with a Refusal naming them, whatever the index holds", {
   cases <- list(
     list(edge = small_tree_edges, call = quote(call_is_ancestor(tree, 2L, 99L)),
          outcome = query_error("node 99 is not in the tree")),
@@ -205,7 +205,7 @@ test_that("each refusal reaches R with its kind beside the message; other errors
     list(call = quote(checked_build(edge_rows(c(1, 2), c(7, 8)), 1L)), kind = "rows_unreached")
   )
   for (case in refusals) {
-    expect_identical(kind_of(eval(case$call)), list(class = "dendrokit::QueryError", kind = case$kind),
+    expect_identical(kind_of(eval(case$call)), list(class = "dendrokit::Refusal", kind = case$kind),
                      label = deparse(case$call))
   }
   expect_identical(kind_of(call_ancestors(tree, "4")), list(class = "Rcpp::not_compatible", kind = NULL))

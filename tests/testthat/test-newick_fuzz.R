@@ -40,7 +40,11 @@ test_that("random and mutated texts read as trees that write back the same, or f
   read_count <- 0L
   for (i in seq_len(newick_fuzz_count)) {
     bytes <- fuzz_text()
-    outcome <- tryCatch(read_tree(text = rawToChar(bytes[bytes != as.raw(0)])), error = identity)
+    # Nexus texts without their END; read as unfinished files, with a warning.
+    outcome <- withCallingHandlers(
+      tryCatch(read_tree(text = rawToChar(bytes[bytes != as.raw(0)])), error = identity),
+      dendrokit_warning = function(warning) invokeRestart("muffleWarning")
+    )
     if (inherits(outcome, "condition")) {
       expect_s3_class(outcome, "dendrokit_error")
       next

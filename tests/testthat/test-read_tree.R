@@ -104,14 +104,17 @@ test_that("bad text is a dendrokit_error that says what and where", {
     list("((a,b", "the text ends inside a tree, with 2 '(' not closed and no ';'"),
     list("", "empty input: the text holds no tree at line 1, column 1"),
     list(" \n [only a comment] ", "empty input"),
-    list("a;", "a tree must start with '(' at line 1, column 1"),
+    list("(a,b);x,y", "text after the last ';' is no tree at line 1, column 7"),
+    list("a,b;", "expected ';' after the root at line 1, column 2"),
+    list(")", "unbalanced parentheses: ')' closes more than was opened at line 1, column 1"),
     list("(a b:1 2,c);", "expected ',' or ')' after a node"),
     list("(a,b)c d:1:2;", "expected ';' after the root"),
     list(rawToChar(as.raw(c(0x28, 0x61, 0x01, 0x02, 0x2c, 0x62, 0x29, 0x3b))),
          "control byte 0x01: the input is no tree text (a binary file?) at line 1, column 3 (byte 2), before \"\\x01\\x02,b);\"")
   )
   for (case in cases) {
-    expect_error(read_tree(text = case[[1]]), case[[2]], fixed = TRUE, class = "dendrokit_error")
+    error <- expect_error(read_tree(text = case[[1]]), case[[2]], fixed = TRUE, class = "dendrokit_error")
+    expect_identical(conditionCall(error), quote(read_tree(text = case[[1]])))
   }
   expect_error(read_tree(text = 1), "`text` must be a character vector, not a double vector", class = "dendrokit_error")
   expect_error(read_tree(text = "(a,b);", comments = NA), "`comments` must be TRUE or FALSE",
@@ -190,12 +193,12 @@ test_that("Nexus trees are read as ape::read.nexus() reads them, with and withou
 test_that("bad Nexus text is a dendrokit_error", {
   cases <- list(
     c("#NEXUS", "begin taxa;", "dimensions ntax=2;"),
-    c("#NEXUS", "begin trees;", "tree one = ((a,b),c);"),
+    c("#NEXUS", "begin trees;", "tree one = ((a,b),c"),
     c("#NEXUS", "begin trees;", "tree one ((a,b),c);", "end;"),
     c("#NEXUS", "begin trees;", "translate 1 a 2 b;", "end;"),
     c("#NEXUS", "begin data;", "end;")
   )
-  messages <- c("ends inside a block", "ends inside the TREES block", "expected '=' after the tree's name",
+  messages <- c("ends inside a block", "the text ends inside a tree", "expected '=' after the tree's name",
                 "expected ',' or ';' after a pair of the TRANSLATE table", "has no tree in a TREES block")
   for (i in seq_along(cases)) {
     expect_error(read_tree(text = cases[[i]]), messages[[i]], class = "dendrokit_error")
@@ -210,14 +213,271 @@ test_that("quoted labels of every length survive in texts of several trees, Newi
   labels <- vapply(sizes, function(size) substr(strrep("a b'c,d", ceiling(size / 7) + 1), 1, size), "")
   quoted <- paste0("'", gsub("'", "''", labels), "'")
   newick <- sprintf("((%s,b),%s);", quoted, rev(quoted))
-  translate <- paste0("translate ", paste(sprintf("%d %s", seq_along(quoted), quoted), collapse = ", "), ";")
-  nexus <- c("#NEXUS", "begin trees;", translate,
-             sprintf("tree t%d = ((%s,b),%d);", seq_along(quoted), quoted, rev(seq_along(quoted))),
-             "end;")
+  # A TREES block per tree, its first tip translated.
+  nexus <- c("#NEXUS", sprintf("begin trees; translate 1 %s, 2 b; tree t%d = ((1,2),%s); end;", quoted,
+                               seq_along(quoted), rev(quoted)))
   for (text in list(newick = newick, nexus = nexus)) {
     trees <- read_tree(text = text)
     expect_length(trees, length(sizes))
     expect_true(identical(lapply(unname(trees), function(tree) tree$tip_label),
                           Map(function(first, last) c(first, "b", last), labels, rev(labels), USE.NAMES = FALSE)))
   }
+})
+
+# Writes `lines` (or raw bytes) to a temporary file that lasts as long as
+# the calling test, and gives its path.
+local_text_file <- function(lines, env = parent.frame()) {
+  path <- withr::local_tempfile(.local_envir = env)
+  if (is.raw(lines)) writeBin(lines, path) else writeLines(lines, path, useBytes = TRUE)
+  path
+}
+
+test_that("comments nest, in Nexus and in Newick, and every comment is kept with comments = TRUE", {
+  nested <- c("#NEXUS", "begin trees;", "[a [nested] comment]", "tree first = ((a,b),c);",
+              "tree second = ((a,c),b);", "end;")
+  expect_identical(names(read_tree(text = nested)), c("first", "second"))
+  if (requireNamespace("ape", quietly = TRUE)) {
+    expect_same_as_ape(read_tree(local_text_file(nested)), ape::read.nexus(local_text_file(nested)), "nested")
+  }
+  cases <- list(
+    list(text = "((a[x[y]z],b),c);", comments = data.frame(node = 1L, comment = "x[y]z")),
+    list(text = "[[&R] [x]]((a,b)[&&NHX:[[x]]],c);",
+         comments = data.frame(node = c(4L, 5L), comment = c("[&R] [x]", "&&NHX:[[x]]"))),
+    list(text = c("#NEXUS", "begin trees;", "tree STATE_0 [&lnP=-123.4,posterior=-130.2] = [&R] ((a,b),c);", "end;"),
+         comments = data.frame(node = c(4L, 4L), comment = c("&lnP=-123.4,posterior=-130.2", "&R"))),
+    list(text = c("#NEXUS", "begin trees; [not of a tree]", "tree [&a] * 'one' [&b] = [&c] (x[&d],y);", "end;"),
+         comments = data.frame(node = c(3L, 3L, 3L, 1L), comment = c("&a", "&b", "&c", "&d")))
+  )
+  for (case in cases) {
+    tree <- read_tree(text = case$text, comments = TRUE)
+    expect_identical(attr(tree, "comments"), case$comments, label = case$text[[length(case$text) %/% 2 + 1]])
+    expect_identical(tree$tip_label, read_tree(text = case$text)$tip_label)
+  }
+  error <- expect_error(read_tree(text = "((a[x[y z,b),c);"), paste(
+    "a comment opened by '[' is never closed by ']' (comments nest: 1 '[' inside it are not closed either)",
+    "at line 1, column 4 (byte 3)"
+  ), fixed = TRUE, class = "dendrokit_error")
+  expect_identical(error$kind, "comment_not_closed")
+})
+
+test_that("lengths read as R's as.numeric() reads them: NA as R's NA, hexadecimal, and ape's texts", {
+  cases <- list(
+    list(text = "(a:NA,b:1);", lengths = c(NA, 1)),
+    list(text = "(a:0x1p3,b:-0X1.8P1,c:+0x10,d:0x1p-1074,e:0x1p1024);", lengths = c(8, -3, 16, 2^-1074, Inf)),
+    list(text = "(a:1e3,b:-inf,c:NaN,d:,e);", lengths = c(1000, -Inf, NaN, NaN, NaN)),
+    list(text = "(a:NA,b:NA):NA;", lengths = c(NA_real_, NA_real_), root_edge = NA_real_),
+    list(text = "(a:1,b:1):;", lengths = c(1, 1), root_edge = NULL)
+  )
+  for (case in cases) {
+    tree <- read_tree(text = case$text)
+    expect_identical(tree$edge_length, case$lengths, label = case$text)
+    expect_identical(tree$root_edge, case$root_edge, label = case$text)
+    # R's NA is written NA, and read back as such; NaN is written as no length.
+    expect_identical(read_tree(text = write_tree(tree))$edge_length, case$lengths, label = case$text)
+  }
+  expect_identical(write_tree(read_tree(text = "(a:NA,b:1):NA;")), "(a:NA,b:1):NA;")
+  for (length in c("0x", "0x.8", "0xg", "0x1p", "NAN1", "na", "+-1", "1e", "0x1p3.5")) {
+    error <- expect_error(read_tree(text = sprintf("(a:%s,b);", length)),
+                          sprintf("the length \"%s\" is not a number at line 1, column 4", length), fixed = TRUE,
+                          class = "dendrokit_error")
+    expect_identical(error$kind, "length_not_a_number")
+  }
+  skip_if_not_installed("ape")
+  for (text in c("(a:NA,b:1);", "(a:0x1p3,b:-0X1.8P1);", "((a:NA,b:2):NA,c:NaN);")) expect_read_as_ape(text)
+})
+
+test_that("a byte-order mark is skipped, in Newick and in Nexus, and positions count characters and lines", {
+  bom <- "\ufeff"
+  expect_identical(read_tree(text = paste0(bom, "((a,b),c);"))$tip_label, c("a", "b", "c"))
+  nexus <- read_tree(text = c(paste0(bom, "#NEXUS"), "begin trees;", "tree x = ((a,b),c);", "end;"))
+  expect_identical(nexus$tip_label, c("a", "b", "c"))
+  cases <- list(
+    list(text = paste0(bom, "(a,b:x);"), at = "line 1, column 6 (byte 8)"),
+    list(text = "(\u00e9\u00e9:x,b);", at = "line 1, column 5 (byte 6)"),
+    list(text = "(a,\rb:x);", at = "line 2, column 3 (byte 6)"),
+    list(text = "(a,\r\nb:x);", at = "line 2, column 3 (byte 7)"),
+    list(text = "(a,\n\rb:x);", at = "line 3, column 3 (byte 7)"),
+    list(text = "(\u4e00\u4e01,\r\n\u00e9:x);", at = "line 2, column 3 (byte 13)")
+  )
+  for (case in cases) {
+    error <- expect_error(read_tree(text = case$text), paste("is not a number at", case$at), fixed = TRUE,
+                          class = "dendrokit_error")
+    position <- as.numeric(regmatches(case$at, gregexpr("[0-9]+", case$at))[[1]])
+    expect_identical(error$position, c(line = position[1], column = position[2], byte = position[3]))
+  }
+})
+
+test_that("a NUL byte in a comment or a quoted label is refused with its place, whether comments are kept or not", {
+  cases <- list(
+    list(bytes = c(charToRaw("((a[x"), as.raw(0), charToRaw("y],b),c);")), kind = "nul_in_comment",
+         message = "a NUL byte inside a comment: the input is no tree text at line 1, column 6 (byte 5)"),
+    list(bytes = c(charToRaw("((a[[x]"), as.raw(0), charToRaw("],b),c);")), kind = "nul_in_comment",
+         message = "a NUL byte inside a comment: the input is no tree text at line 1, column 8 (byte 7)"),
+    list(bytes = c(charToRaw("(('a"), as.raw(0), charToRaw("',b),c);")), kind = "nul_in_quoted_label",
+         message = "a NUL byte inside a quoted label: the input is no tree text at line 1, column 5 (byte 4)")
+  )
+  for (case in cases) {
+    path <- local_text_file(case$bytes)
+    for (comments in c(FALSE, TRUE)) {
+      error <- expect_error(read_tree(path, comments = comments), case$message, fixed = TRUE,
+                            class = "dendrokit_error")
+      expect_identical(error$kind, case$kind)
+    }
+  }
+})
+
+test_that("reservations follow the tree's grammar, not what its comments and quotes hold", {
+  skip_on_cran()
+  skip_on_os(c("windows", "mac", "solaris"))
+  # Address space capped by ulimit, where a sanitizer's or valgrind's own
+  # reservations would not fit.
+  skip_if(nzchar(Sys.getenv("LD_PRELOAD")) || nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND")))
+  # 2^27 commas in a comment and in a quoted label of a tree of three tips:
+  # a reservation per comma would ask for gigabytes.
+  script <- withr::local_tempfile(fileext = ".R")
+  writeLines(c(
+    "library(dendrokit)",
+    "commas <- strrep(',', 2^27)",
+    "tree <- read_tree(text = paste0(\"((a[\", commas, \"],'\", commas, \"'),c);\"))",
+    "rm(commas)",
+    "cat(length(tree$tip_label), nchar(tree$tip_label[[2]]), '\\n')"
+  ), script)
+  rscript <- shQuote(file.path(R.home("bin"), "Rscript"))
+  output <- suppressWarnings(system2("bash", c("-c", shQuote(paste("ulimit -v 1500000 &&", rscript, shQuote(script)))),
+                                     stdout = TRUE, stderr = TRUE))
+  expect_identical(output[length(output)], "3 134217728 ")
+})
+
+test_that("TRANSLATE refuses an entry without a label and a repeated key, with their places", {
+  translated <- function(table) c("#NEXUS", "begin trees;", table, "tree t = ((1,2),3);", "end;")
+  cases <- list(
+    list(table = "translate 1 A, 2, 3 C;", kind = "translate_label_missing",
+         message = "the key \"2\" of the TRANSLATE table has no label at line 3, column 17 (byte 36)"),
+    list(table = "translate 1 A, 2 B, 3;", kind = "translate_label_missing",
+         message = "the key \"3\" of the TRANSLATE table has no label at line 3, column 22 (byte 41)"),
+    list(table = "translate 1 A, 2 B, 1 C;", kind = "translate_key_repeated",
+         message = "the key \"1\" stands twice in the TRANSLATE table at line 3, column 21 (byte 40)"),
+    list(table = "translate 1 A, , 3 C;", kind = "translate_key_missing",
+         message = "expected a key of the TRANSLATE table at line 3, column 16 (byte 35)"),
+    list(table = "translate 1 A, 2 B", kind = "translate_not_ended",
+         message = "the Nexus text ends inside TRANSLATE, before its ';'")
+  )
+  for (case in cases) {
+    text <- if (case$kind == "translate_not_ended") translated(case$table)[1:3] else translated(case$table)
+    error <- expect_error(read_tree(text = text), case$message, fixed = TRUE, class = "dendrokit_error")
+    expect_identical(error$kind, case$kind)
+  }
+  # A quoted empty label is a label.
+  expect_identical(read_tree(text = translated("translate 1 A, 2 '', 3 C;"))$tip_label, c("A", "", "C"))
+})
+
+test_that("Nexus tips are numbered as ape::read.nexus() numbers them, with and without a TRANSLATE table", {
+  skip_if_not_installed("ape")
+  header <- c("#NEXUS", "begin trees;")
+  translate <- c("\ttranslate", "\t\t1 alpha,", "\t\t2 beta,", "\t\t3 gamma,", "\t\t4 delta", "\t\t;")
+  files <- list(
+    lengths = c(header, translate, "tree a = ((3:1,1:1):1,(4:1,2:1):1);", "tree b = ((2:1,4:1):1,(1:1,3:2):1);"),
+    lengths_one_tree = c(header, translate, "tree a = ((3:1,1:1):1,(4:1,2:1):1);"),
+    root_lengths = c(header, translate, "tree a = ((3,1),(4,2)):1;", "tree b = ((2,4),(1,3)):2;"),
+    no_lengths = c(header, translate, "tree a = ((3,1),(4,2));", "tree b = ((2,4),(1,3));", "tree c = (4,(3,(2,1)));"),
+    no_lengths_one_tree = c(header, translate, "tree a = ((3,1),(4,2));"),
+    with_and_without = c(header, translate, "tree a = ((3,1),(4,2));", "tree b = ((2:1,4:1):1,(1:1,3:1):1);"),
+    no_table = c(header, "tree a = ((c:1,a:1):1,(d:1,b:1):1);", "tree b = ((b,d),(a,c));")
+  )
+  for (name in names(files)) {
+    path <- local_text_file(c(files[[name]], "end;"))
+    ours <- read_tree(path)
+    theirs <- ape::read.nexus(path)
+    if (inherits(theirs, "multiPhylo")) {
+      expect_identical(unname(lapply(as_phylo(ours), function(phy) phy$tip.label)),
+                       unname(lapply(ape::.uncompressTipLabel(theirs), function(phy) phy$tip.label)), label = name)
+    }
+    expect_same_as_ape(ours, theirs, name)
+  }
+  # Where ape's numbering is undefined (tips that are no key, a tree of
+  # fewer taxa than the table), tips follow the table, the others after.
+  partial <- read_tree(text = c(header, translate, "tree a = ((x:1,4:1):1,(2:1,y:1):1);", "tree b = (4:1,3:1);", "end;"))
+  expect_identical(lapply(partial, function(tree) tree$tip_label), list(a = c("beta", "delta", "x", "y"),
+                                                                       b = c("gamma", "delta")))
+  expect_identical(partial$a$edge[, 2], c(6L, 3L, 2L, 7L, 1L, 4L))
+})
+
+test_that("an unfinished Nexus file gives its complete trees, with a warning that says where the text stops", {
+  start <- c("#NEXUS", "begin trees;", "translate 1 alpha, 2 beta, 3 gamma;", "tree a = ((1:1,2:1):1,3:1);",
+             "tree b = ((3:1,2:1):1,1:1);")
+  cases <- list(
+    list(text = start, at = "line 5, column 28 (byte 111), after \"2:1):1,1:1);\", at the end", cut = NULL),
+    list(text = c(start, "tree c = ((1:1,"), cut = "c", at = "line 6, column 16 (byte 127)"),
+    list(text = c(start, "tree 'c d' = (('alpha"), cut = "c d", at = "line 6, column 22"),
+    list(text = c(start, "tree c = ((1[&rate=0.5"), cut = "c", at = "line 6, column 23"),
+    list(text = c(start, "tree c = ((1:1e"), cut = "c", at = "line 6, column 16"),
+    list(text = c(start, "tree c"), cut = "c", at = "line 6, column 7"),
+    list(text = c(start, "end"), at = "line 6, column 4")
+  )
+  for (case in cases) {
+    # A file still being written stops where it stops, mid-line.
+    path <- local_text_file(charToRaw(paste(case$text, collapse = "\n")))
+    warning <- expect_warning(trees <- read_tree(path), class = "dendrokit_warning")
+    expect_match(conditionMessage(warning), paste0(
+      "^the Nexus text stops before the END; of its TREES block: read as an unfinished file, its 2 complete trees ",
+      "kept", if (!is.null(case$cut)) sprintf("; the tree \"%s\", cut short, is left out", case$cut),
+      "; the text stops at "
+    ))
+    expect_match(conditionMessage(warning), case$at, fixed = TRUE)
+    expect_identical(conditionCall(warning), quote(read_tree(path)))
+    expect_identical(names(trees), c("a", "b"))
+    expect_identical(trees$b$tip_label, c("alpha", "beta", "gamma"))
+    expect_identical(trees$b$edge[, 2], c(5L, 3L, 2L, 1L))
+  }
+  # Other faults, and a text without a complete tree, are errors as ever.
+  errors <- list(
+    list(text = c(start[1:3], "tree a = ((1:1,2"), message = "the text ends inside a tree, with 2 '(' not closed"),
+    list(text = c(start[1:3], "tree a = ((1,2),3);", "tree b = ((1,2)),3);"),
+         message = "expected ';' after the root at line 5, column 17"),
+    list(text = c(start[1:2], "translate 1 alpha, 2"), message = "the Nexus text ends inside TRANSLATE"),
+    list(text = c("#NEXUS", "begin taxa;", "dimensions ntax=2"), message = "ends inside a command"),
+    list(text = c("#NEXUS", "begin trees;"), message = "before any tree is complete")
+  )
+  for (case in errors) {
+    expect_error(read_tree(text = case$text), case$message, fixed = TRUE, class = "dendrokit_error")
+  }
+})
+
+test_that("a tree of one node reads, so that every text write_tree() writes reads back", {
+  cases <- list(
+    list(text = "a;", label = "a", root_edge = NULL),
+    list(text = "'a b':2.5;", label = "a b", root_edge = 2.5),
+    list(text = ";", label = NULL, root_edge = NULL),
+    list(text = "[&R] x [note];", label = "x", root_edge = NULL)
+  )
+  for (case in cases) {
+    tree <- read_tree(text = case$text)
+    expect_identical(list(tree$edge, tree$root, tree$tip_label, tree$node_label, tree$root_edge),
+                     list(matrix(integer(0), ncol = 2), 1L, character(0), case$label, case$root_edge),
+                     label = case$text)
+    expect_identical(node_label(tree, 1L), if (is.null(case$label)) NA_character_ else case$label)
+    again <- read_tree(text = write_tree(tree))
+    expect_identical(list(again$node_label, again$root_edge), list(tree$node_label, tree$root_edge))
+  }
+  # A tip written alone, and a tree of the root alone, read back as one node.
+  tree <- read_tree(text = "((a:1,b:2)x:3,c:4);")
+  expect_identical(read_tree(text = write_tree(tree, node = "a"))$node_label, "a")
+  lone <- tree_index(matrix(integer(0), ncol = 2), root = 1)
+  expect_identical(write_tree(lone), ";")
+  expect_identical(read_tree(text = write_tree(lone))$node_count, 1)
+  trees <- read_tree(text = "(a,b);c;(d,e);")
+  expect_identical(lapply(trees, function(tree) c(tree$tip_label, tree$node_label)), list(c("a", "b"), "c", c("d", "e")))
+  expect_identical(write_tree(trees), c("(a,b);", "c;", "(d,e);"))
+})
+
+test_that("labels are read as UTF-8 where their bytes are, and as Latin-1 where not", {
+  utf8 <- read_tree(text = "('caf\u00e9',\u4e00,plain);")
+  expect_identical(utf8$tip_label, c("caf\u00e9", "\u4e00", "plain"))
+  expect_identical(Encoding(utf8$tip_label), c("UTF-8", "UTF-8", "unknown"))
+  # An older file in Latin-1: 0xe9 is no UTF-8 alone.
+  latin1 <- read_tree(local_text_file(c(charToRaw("(caf"), as.raw(0xe9), charToRaw(",b)M"), as.raw(0xfc),
+                                        charToRaw("ller;"))), comments = TRUE)
+  expect_identical(latin1$tip_label, c("caf\u00e9", "b"))
+  expect_identical(latin1$node_label, "M\u00fcller")
+  expect_identical(Encoding(latin1$tip_label[1]), "latin1")
 })
