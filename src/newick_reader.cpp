@@ -158,26 +158,61 @@ void check_node_count(const TextCursor& cursor, const ParsedTree& tree) {
 
 // The ',' and '(' of the tree at the cursor, up to the ';' that ends it and
 // outside quotes and comments: a tree has one tip more than commas, and one
-// inner node per '('. A text without quotes and comments is counted in one
-// sweep that the compiler vectorizes; any other is read byte by byte.
+// inner node per '('. A text without quotes and comments (found by memchr)
+// is counted eight bytes at a time; any other is read byte by byte.
 struct TreeShape {
   std::size_t commas = 0;
   std::size_t opens = 0;
 };
 
+// The bytes of `word` equal to the byte repeated in `pattern`, each as 1 in
+// the low bit of its byte (no carry crosses bytes, so the count is exact).
+inline std::uint64_t matching_bytes(std::uint64_t word, std::uint64_t pattern) {
+  constexpr std::uint64_t low_seven = 0x7f7f7f7f7f7f7f7fULL;
+  const std::uint64_t differing = word ^ pattern;
+  return (~(((differing & low_seven) + low_seven) | differing | low_seven)) >> 7;
+}
+
+// The sum of the eight byte counters of `counters`, each at most 255: paired
+// into four 16-bit counters first, whose sum fits the top 16 bits.
+inline std::size_t sum_of_bytes(std::uint64_t counters) {
+  constexpr std::uint64_t low_bytes = 0x00ff00ff00ff00ffULL;
+  const std::uint64_t pairs = (counters & low_bytes) + ((counters >> 8) & low_bytes);
+  return static_cast<std::size_t>((pairs * 0x0001000100010001ULL) >> 48);
+}
+
+TreeShape count_plain_shape(const char* at, const char* stop) {
+  constexpr std::uint64_t repeated = 0x0101010101010101ULL;
+  TreeShape shape;
+  while (stop - at >= 8) {
+    // Byte counters of up to 255 words each, then summed.
+    std::uint64_t commas = 0;
+    std::uint64_t opens = 0;
+    for (int words = 0; words < 255 && stop - at >= 8; ++words, at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      commas += matching_bytes(word, ',' * repeated);
+      opens += matching_bytes(word, '(' * repeated);
+    }
+    shape.commas += sum_of_bytes(commas);
+    shape.opens += sum_of_bytes(opens);
+  }
+  for (; at != stop; ++at) {
+    shape.commas += *at == ',';
+    shape.opens += *at == '(';
+  }
+  return shape;
+}
+
 TreeShape count_shape(const char* at, const char* end, InterruptCountdown& work) {
-  const char* semicolon = static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
+  const auto find = [](const char* first, const char* last, char byte) {
+    return static_cast<const char*>(std::memchr(first, byte, static_cast<std::size_t>(last - first)));
+  };
+  const char* semicolon = find(at, end, ';');
   const char* stop = semicolon == nullptr ? end : semicolon;
   work.add(static_cast<std::size_t>(stop - at) / 64 + 1);
+  if (find(at, stop, '\'') == nullptr && find(at, stop, '[') == nullptr) return count_plain_shape(at, stop);
   TreeShape shape;
-  std::size_t quotes_and_comments = 0;
-  for (const char* byte = at; byte != stop; ++byte) {
-    shape.commas += *byte == ',';
-    shape.opens += *byte == '(';
-    quotes_and_comments += (*byte == '\'') | (*byte == '[');
-  }
-  if (quotes_and_comments == 0) return shape;
-  shape = TreeShape();
   for (const char* byte = at; byte < end && *byte != ';'; ++byte) {
     if (*byte == ',') {
       ++shape.commas;
@@ -185,8 +220,7 @@ TreeShape count_shape(const char* at, const char* end, InterruptCountdown& work)
       ++shape.opens;
     } else if (*byte == '\'') {
       // A doubled quote inside reads as two quoted runs: the count is the same.
-      const std::size_t rest = static_cast<std::size_t>(end - byte - 1);
-      const char* quote = static_cast<const char*>(std::memchr(byte + 1, '\'', rest));
+      const char* quote = find(byte + 1, end, '\'');
       if (quote == nullptr) break;
       byte = quote;
     } else if (*byte == '[') {
