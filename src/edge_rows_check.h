@@ -17,11 +17,16 @@
 // again, in time and memory linear in them: callers that know the rows
 // form a tree (a build that walked every row once) do not call it, so it
 // costs nothing there.
+#include "edge_list_walk.h"
 #include "interrupts.h"
 
 #include <cstddef>
 
 namespace dendrokit {
+
+// `tree` is the EdgeListTree of the same rows.
+void check_rows_form_tree(const EdgeListTree& tree, const int* parents, const int* children, std::size_t rows,
+                          int root, InterruptCountdown& work);
 
 void check_rows_form_tree(const int* parents, const int* children, std::size_t rows, int root,
                           InterruptCountdown& work);

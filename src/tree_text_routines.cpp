@@ -223,7 +223,7 @@ SEXP rcpp_orderRowsInPreorder(SEXP edge, SEXP root) {
       return Rcpp::IntegerVector(collector.order.begin(), collector.order.end());
     }
   }
-  check_rows_form_tree(parents, children, rows, root_id, work);
+  check_rows_form_tree(tree, parents, children, rows, root_id, work);
   // check_rows_form_tree names a fault of every list that is no tree, and
   // a list without rows walks none.
   return Rcpp::IntegerVector(0);
@@ -255,12 +255,12 @@ SEXP rcpp_writeNewick(SEXP edge, SEXP start, SEXP tip_labels, SEXP node_labels, 
   const int start_id = INTEGER(start)[0];
   // The subtree is written as the tree below `start`: an id that is the
   // child of two rows, or a cycle back to `start`, is named as such.
-  if (tree.has_repeated_child()) check_rows_form_tree(parents, source.children, rows, start_id, work);
+  if (tree.has_repeated_child()) check_rows_form_tree(tree, parents, source.children, rows, start_id, work);
   std::string text;
   text.reserve(rows * 16 + 16);
   if (write_newick(tree, source, start_id, has_root_length ? REAL(root_length)[0] : NAN, text, work) ==
       EdgeListTree::overrun) {
-    check_rows_form_tree(parents, source.children, rows, start_id, work);
+    check_rows_form_tree(tree, parents, source.children, rows, start_id, work);
   }
   return raw_of(text);
 }
