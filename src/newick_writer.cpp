@@ -3,6 +3,7 @@
 #include "missing_lengths.h"
 #include "text_cursor.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -17,8 +18,20 @@ bool needs_quotes(std::string_view label) {
   return false;
 }
 
-void append_label(std::string_view label, std::string& out) {
-  if (!needs_quotes(label)) {
+// A label that opens a text is quoted where, unquoted, a reader would take it
+// for something else: "#NEXUS" in any case (the text would be Nexus), or
+// text that starts with a byte-order mark (which readers skip).
+bool misread_opening_text(std::string_view label) {
+  if (starts_with_byte_order_mark(label.data(), label.data() + label.size())) return true;
+  if (label.size() != 6) return false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (std::tolower(static_cast<unsigned char>(label[i])) != "#nexus"[i]) return false;
+  }
+  return true;
+}
+
+void append_label(std::string_view label, std::string& out, bool opens_text = false) {
+  if (!needs_quotes(label) && !(opens_text && misread_opening_text(label))) {
     out.append(label);
     return;
   }
@@ -87,7 +100,7 @@ std::size_t write_newick(const EdgeListTree& tree, const NewickSource& source, i
     walked = tree.walk(start, writer, work);
     if (walked == EdgeListTree::overrun) return walked;
   } else {
-    append_label(source.label(start), out);
+    append_label(source.label(start), out, out.empty());
   }
   append_length(root_length, out);
   out += ';';

@@ -448,7 +448,11 @@ test_that("a tree of one node reads, so that every text write_tree() writes read
     list(text = "a;", label = "a", root_edge = NULL),
     list(text = "'a b':2.5;", label = "a b", root_edge = 2.5),
     list(text = ";", label = NULL, root_edge = NULL),
-    list(text = "[&R] x [note];", label = "x", root_edge = NULL)
+    list(text = "[&R] x [note];", label = "x", root_edge = NULL),
+    # Labels that, unquoted at the start of a text, would read as Nexus or
+    # as a byte-order mark (found by the fuzz target).
+    list(text = "'#NEXUS';", label = "#NEXUS", root_edge = NULL),
+    list(text = "'\ufeffx';", label = "\ufeffx", root_edge = NULL)
   )
   for (case in cases) {
     tree <- read_tree(text = case$text)
