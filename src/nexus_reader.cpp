@@ -180,7 +180,10 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
   const bool all_with_colon = std::all_of(first, last, [](const ParsedTree& tree) { return tree.any_length; });
   const bool none_with_colon = std::none_of(first, last, [](const ParsedTree& tree) { return tree.any_length; });
   const bool by_first_tree = none_with_colon && last - first > 1;
+  // Tips of the first tree by their first place in it; other labels rank
+  // after all of its tips.
   boost::unordered_flat_map<std::string_view, std::size_t, std::hash<std::string_view>> first_tree_rank;
+  const std::size_t first_tree_tips = first->tip_labels.size();
   std::vector<std::size_t> rank;
   for (auto tree = first; tree != last; ++tree) {
     if (tree->parents.empty()) {
@@ -204,7 +207,7 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
       }
       for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
         const auto found = first_tree_rank.find(view_of(tree->tip_labels[tip]));
-        rank[tip] = found != first_tree_rank.end() ? found->second : first_tree_rank.size() + tip;
+        rank[tip] = found != first_tree_rank.end() ? found->second : first_tree_tips + tip;
       }
     }
     if (all_with_colon || by_first_tree) renumber_tips(*tree, rank);

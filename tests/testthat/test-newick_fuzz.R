@@ -8,11 +8,13 @@
 # every path of the reader.
 newick_fuzz_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 100L else 1000L
 
-# A text to read: a generated tree, mutated by deleting, repeating or
-# inserting bytes (grammar bytes most of all), cut short, or random bytes.
+# A text to read: a generated tree or text of several (random_tree_text(),
+# Newick or Nexus), mutated by deleting, repeating or inserting bytes
+# (grammar bytes most of all), cut short, or random bytes.
 fuzz_text <- function() {
   grammar <- charToRaw("(),:;'[] \n_-.e+0123456789#")
-  bytes <- charToRaw(random_newick(sample.int(12, 1)))
+  text <- if (runif(1) < 0.3) random_tree_text(sample(1:3, 1), runif(1) < 0.4)$text else random_newick(sample.int(12, 1))
+  bytes <- charToRaw(text)
   pick <- runif(1)
   if (pick < 0.1) return(as.raw(sample(0:255, sample(0:60, 1), replace = TRUE)))
   if (pick < 0.2) return(bytes[seq_len(sample.int(length(bytes), 1) - 1L)])
@@ -28,11 +30,19 @@ fuzz_text <- function() {
 }
 
 # What a write and a read keep: all but lengths that are all missing, which
-# are written as none.
+# are written as none, and the numbering of tips, which Newick gives in the
+# order they appear where a Nexus TRANSLATE table may give another: tips
+# are renumbered in the order of their rows.
 round_trip_fields <- function(tree) {
   phylo <- as_phylo(tree)
   lengths <- phylo$edge.length
-  list(phylo$edge, phylo$tip.label, phylo$node.label, if (!all(is.nan(lengths))) lengths)
+  edge <- phylo$edge
+  tips <- length(phylo$tip.label)
+  is_tip <- edge[, 2] <= tips
+  in_order <- integer(tips)
+  in_order[edge[is_tip, 2]] <- seq_len(sum(is_tip))
+  edge[is_tip, 2] <- in_order[edge[is_tip, 2]]
+  list(edge, phylo$tip.label[order(in_order)], phylo$node.label, if (!all(is.nan(lengths))) lengths)
 }
 
 test_that("random and mutated texts read as trees that write back the same, or fail as dendrokit_error", {
@@ -58,4 +68,49 @@ test_that("random and mutated texts read as trees that write back the same, or f
   }
   # Enough of the mutated texts are still trees for the round trip to count.
   expect_gt(read_count, newick_fuzz_count / 10)
+})
+
+# Generated texts are some five times slower to check than mutated ones.
+generated_text_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 30L else 300L
+
+# The fields of a read tree that random_tree_text() gives.
+read_fields <- function(tree) {
+  list(edge = unname(tree$edge), tip_label = tree$tip_label, node_label = tree$node_label,
+       edge_length = tree$edge_length, root_edge = tree$root_edge)
+}
+
+test_that("generated texts of several trees, every production combined, read as the trees they spell", {
+  set.seed(20261218)
+  # Checked with identical() first, and with testthat's comparison (which
+  # shows the difference, but costs a few milliseconds) only on a mismatch.
+  expect_same <- function(ours, theirs, label, tolerance = NULL) {
+    same <- if (is.null(tolerance)) identical(ours, theirs) else isTRUE(all.equal(ours, theirs, tolerance = tolerance))
+    if (same) return(succeed())
+    if (is.null(tolerance)) expect_identical(ours, theirs, label = label) else expect_equal(ours, theirs, label = label)
+  }
+  for (i in seq_len(generated_text_count)) {
+    nexus <- i %% 3 == 0
+    generated <- random_tree_text(sample(1:4, 1), nexus)
+    read <- read_tree(text = generated$text)
+    trees <- if (inherits(read, "dendrokit_tree")) list(read) else read
+    expected <- lapply(generated$expected, function(tree) structure(tree, keys = NULL))
+    label <- paste0(if (nexus) "Nexus" else "Newick", " text ", i, ":\n", generated$text)
+    expect_same(length(trees), length(expected), label)
+    if (nexus && length(trees) > 1) expect_same(names(trees), names(expected), label)
+    ours <- lapply(unname(trees), read_fields)
+    expect_same(lapply(ours, `[`, c("edge", "tip_label", "node_label")),
+                lapply(unname(expected), `[`, c("edge", "tip_label", "node_label")), label)
+    # Lengths read correctly rounded, where as.numeric() may be an ulp off;
+    # all.equal() does not tell NA from NaN, so where NaN stands is compared.
+    lengths_of <- function(fields) lapply(fields, `[`, c("edge_length", "root_edge"))
+    nan_at <- function(fields) rapply(lengths_of(fields), is.nan, how = "list")
+    expect_same(lengths_of(ours), lengths_of(unname(expected)), label, tolerance = 1e-15)
+    expect_same(nan_at(ours), nan_at(unname(expected)), label)
+    for (tree in trees) {
+      text <- write_tree(tree)
+      again <- read_tree(text = text)
+      expect_same(write_tree(again), text, label)
+      expect_same(round_trip_fields(again), round_trip_fields(tree), label)
+    }
+  }
 })
