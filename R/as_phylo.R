@@ -16,7 +16,8 @@
 #' its id in the index, so that no id is lost.
 #'
 #' An index that is not a tree (an id that is the child of two rows, a row
-#' that the root does not reach) is an error of class `"dendrokit_error"`.
+#' that the root does not reach) is an error of class `"dendrokit_error"`,
+#' with the message and `kind` that [tree_index()] gives for the same rows.
 #'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
 #'   list of them.

@@ -11,16 +11,36 @@
 #' `as_phylo(read_tree(text = x))` has the `edge`, `tip.label`,
 #' `node.label`, `Nnode`, `root.edge` and `edge.length` that
 #' `ape::read.tree(text = x)` gives, `NaN` standing for an edge without a
-#' length.
+#' length and `NA` for one the text spells `NA`.
+#'
+#' A Nexus file is numbered as [ape::read.nexus()] numbers it, so that
+#' `as_phylo(read_tree(f))` has the trees of
+#' `ape::.uncompressTipLabel(ape::read.nexus(f))`. Without a TRANSLATE table,
+#' as above. With one, as ape does for a TREES block: when every tree has a
+#' `:` (lengths, as in a posterior sample), tip k is the taxon of the
+#' table's k-th entry in every tree; when no tree has one and there are
+#' several, tip k is the first tree's k-th tip in every tree; otherwise, in
+#' the order they appear. Tips that are not in the table (or not in the
+#' first tree), where ape's numbering is undefined, follow in the order
+#' they appear.
+#'
+#' A tree without parentheses is one node, the root, numbered 1, with its
+#' label as node label: `a;` (a tip alone, as `write_tree(x, node = "a")`
+#' writes it) and `;` (a node without a label) both read; ape reads
+#' neither.
 #'
 #' @section Grammar:
 #' Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are
 #' unquoted, or single-quoted with `''` for a quote inside; an unquoted
 #' label keeps its underscores (as ape does; the Newick convention would
 #' read them as spaces), and the blanks inside it are dropped. Bracketed
-#' comments may stand anywhere and are dropped, or kept with
-#' `comments = TRUE`. A length follows a `:` in any decimal or exponent
-#' form, negative ones included; a node may lack one. Inner nodes and the
+#' comments may stand anywhere and nest (`[a [b] c]` is one comment, as the
+#' Nexus standard has it, in Newick too); they are dropped, or kept with
+#' `comments = TRUE`. A length follows a `:` in any form that
+#' [as.numeric()] reads: decimal or exponent, negative ones included,
+#' hexadecimal (`0x1.8p3`), `Inf` and `NaN`; `NA` reads as R's `NA`, as
+#' ape writes and reads it, and an empty one as `NaN`. Lengths are
+#' correctly rounded. A node may lack one. Inner nodes and the
 #' root may have labels (support values too) and lengths; the root's length
 #' is the index's `root_edge`. Nodes with one child, such as `((a)b,c);`,
 #' and any number of children are read. Each tree ends with `;`, and a
@@ -29,15 +49,29 @@
 #' A text that starts with `#NEXUS` is read as [ape::read.nexus()] reads
 #' it: the trees of its TREES block (`tree NAME = ...;`), named, with the
 #' tip labels mapped through its TRANSLATE table; keywords in any case;
-#' other blocks are skipped.
+#' other blocks are skipped. A TRANSLATE entry without a label, and a key
+#' given twice, are errors.
+#'
+#' A Nexus file that stops inside its TREES block, without its `END;` (the
+#' output of a run still going), gives the trees it completes, with a
+#' warning of class `"dendrokit_warning"` that says where the text stops
+#' and which tree, cut short, is left out.
+#'
+#' A UTF-8 byte-order mark at the start is skipped. Labels are UTF-8
+#' strings where their bytes are valid UTF-8; other bytes are read as
+#' Latin-1 (the encoding of many older files), so that no label is refused
+#' or loses a byte for its encoding.
 #'
 #' @section Errors:
 #' Text that is not a tree as above is an error of class
-#' `"dendrokit_error"` that says what is wrong, with its line, column and
-#' byte offset and the text there: unbalanced parentheses, a length that is
-#' not a number, an unclosed quote or comment, text after the last `;`, a
-#' missing `;`, an empty text, and bytes that no text holds (a binary
-#' file). So is a file that does not exist.
+#' `"dendrokit_error"` that says what is wrong, with its line, column (in
+#' characters) and byte offset and the text there: unbalanced parentheses,
+#' a length that is not a number, an unclosed quote or comment, text after
+#' the last `;`, a missing `;`, an empty text, and bytes that no text holds
+#' (a binary file, a NUL byte even in a comment). A line ends at a newline,
+#' a carriage return, or both. The error's `kind` names the fault (such as
+#' `"length_not_a_number"`) and its `position` is
+#' `c(line =, column =, byte =)`. So is a file that does not exist.
 #'
 #' @section Memory:
 #' The text is read whole into memory (decompressed, if compressed), and the
@@ -52,8 +86,9 @@
 #'   annotations included) in the attribute `"comments"` of each index: a
 #'   data frame with the column `node`, the id of the node the comment
 #'   follows (the tip or inner node whose label, `(` or `)` came last before
-#'   it; the root for a comment before the tree), and `comment`, the text
-#'   inside the brackets.
+#'   it; the root for a comment before the tree, and for those between a
+#'   Nexus tree's name and its `=`, such as BEAST's statistics of the
+#'   tree), and `comment`, the text inside the brackets.
 #' @return A tree index (see [tree_index()]), or for a text of several
 #'   trees a list of them, named by the tree names of a Nexus file. The root
 #'   edge's length, if any, is the index's element `root_edge`.

@@ -7,8 +7,11 @@
 #' a quote is doubled), and a node without a label is written without one.
 #' Edge lengths are written in the shortest decimal text that reads back to
 #' the same double, so `read_tree(text = write_tree(x))` gives the lengths
-#' back bit for bit; a missing one is left out. The root's length follows
-#' the root when the index has one.
+#' back bit for bit; `NA` is written `NA`, as ape writes it, and `NaN` (a
+#' missing length) is left out. The root's length follows the root when the
+#' index has one. A lone node is written as its label alone: `a;` for a tip,
+#' `;` for a node without a label; [read_tree()] reads both back as a tree
+#' of one node.
 #'
 #' The text is written natively, without recursion, in one walk of the
 #' tree.
@@ -19,7 +22,7 @@
 #'   return it.
 #' @param node `NULL` for the whole tree, or one node (an id or label, see
 #'   [tree_index()]) whose subtree is written; its own edge's length is not.
-#'   A tip is written as its label alone.
+#'   A tip is written as its label alone (`a;`).
 #' @return With `file = ""`, the text: a character vector with one string
 #'   per tree. Otherwise `file`, invisibly.
 #' @seealso [read_tree()], [as_phylo()].

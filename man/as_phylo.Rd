@@ -31,7 +31,8 @@ order. Its nodes keep their labels; a node without one is labelled with
 its id in the index, so that no id is lost.
 
 An index that is not a tree (an id that is the child of two rows, a row
-that the root does not reach) is an error of class \code{"dendrokit_error"}.
+that the root does not reach) is an error of class \code{"dendrokit_error"},
+with the message and \code{kind} that \code{\link[=tree_index]{tree_index()}} gives for the same rows.
 }
 \examples{
 phy <- as_phylo(read_tree(text = "((a:1,b:2):1,c:3);"))

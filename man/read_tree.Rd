@@ -17,8 +17,9 @@ joined by newlines.}
 annotations included) in the attribute \code{"comments"} of each index: a
 data frame with the column \code{node}, the id of the node the comment
 follows (the tip or inner node whose label, \code{(} or \verb{)} came last before
-it; the root for a comment before the tree), and \code{comment}, the text
-inside the brackets.}
+it; the root for a comment before the tree, and for those between a
+Nexus tree's name and its \code{=}, such as BEAST's statistics of the
+tree), and \code{comment}, the text inside the brackets.}
 }
 \value{
 A tree index (see \code{\link[=tree_index]{tree_index()}}), or for a text of several
@@ -38,7 +39,23 @@ their \code{(} opens; the edge rows are in ape's order too. So
 \code{as_phylo(read_tree(text = x))} has the \code{edge}, \code{tip.label},
 \code{node.label}, \code{Nnode}, \code{root.edge} and \code{edge.length} that
 \code{ape::read.tree(text = x)} gives, \code{NaN} standing for an edge without a
-length.
+length and \code{NA} for one the text spells \code{NA}.
+
+A Nexus file is numbered as \code{\link[ape:read.nexus]{ape::read.nexus()}} numbers it, so that
+\code{as_phylo(read_tree(f))} has the trees of
+\code{ape::.uncompressTipLabel(ape::read.nexus(f))}. Without a TRANSLATE table,
+as above. With one, as ape does for a TREES block: when every tree has a
+\code{:} (lengths, as in a posterior sample), tip k is the taxon of the
+table's k-th entry in every tree; when no tree has one and there are
+several, tip k is the first tree's k-th tip in every tree; otherwise, in
+the order they appear. Tips that are not in the table (or not in the
+first tree), where ape's numbering is undefined, follow in the order
+they appear.
+
+A tree without parentheses is one node, the root, numbered 1, with its
+label as node label: \code{a;} (a tip alone, as \code{write_tree(x, node = "a")}
+writes it) and \verb{;} (a node without a label) both read; ape reads
+neither.
 }
 
 \section{Grammar}{
@@ -47,9 +64,13 @@ Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are
 unquoted, or single-quoted with \code{''} for a quote inside; an unquoted
 label keeps its underscores (as ape does; the Newick convention would
 read them as spaces), and the blanks inside it are dropped. Bracketed
-comments may stand anywhere and are dropped, or kept with
-\code{comments = TRUE}. A length follows a \code{:} in any decimal or exponent
-form, negative ones included; a node may lack one. Inner nodes and the
+comments may stand anywhere and nest (\verb{[a [b] c]} is one comment, as the
+Nexus standard has it, in Newick too); they are dropped, or kept with
+\code{comments = TRUE}. A length follows a \code{:} in any form that
+\code{\link[=as.numeric]{as.numeric()}} reads: decimal or exponent, negative ones included,
+hexadecimal (\code{0x1.8p3}), \code{Inf} and \code{NaN}; \code{NA} reads as R's \code{NA}, as
+ape writes and reads it, and an empty one as \code{NaN}. Lengths are
+correctly rounded. A node may lack one. Inner nodes and the
 root may have labels (support values too) and lengths; the root's length
 is the index's \code{root_edge}. Nodes with one child, such as \verb{((a)b,c);},
 and any number of children are read. Each tree ends with \verb{;}, and a
@@ -58,17 +79,31 @@ text may hold several.
 A text that starts with \verb{#NEXUS} is read as \code{\link[ape:read.nexus]{ape::read.nexus()}} reads
 it: the trees of its TREES block (\verb{tree NAME = ...;}), named, with the
 tip labels mapped through its TRANSLATE table; keywords in any case;
-other blocks are skipped.
+other blocks are skipped. A TRANSLATE entry without a label, and a key
+given twice, are errors.
+
+A Nexus file that stops inside its TREES block, without its \code{END;} (the
+output of a run still going), gives the trees it completes, with a
+warning of class \code{"dendrokit_warning"} that says where the text stops
+and which tree, cut short, is left out.
+
+A UTF-8 byte-order mark at the start is skipped. Labels are UTF-8
+strings where their bytes are valid UTF-8; other bytes are read as
+Latin-1 (the encoding of many older files), so that no label is refused
+or loses a byte for its encoding.
 }
 
 \section{Errors}{
 
 Text that is not a tree as above is an error of class
-\code{"dendrokit_error"} that says what is wrong, with its line, column and
-byte offset and the text there: unbalanced parentheses, a length that is
-not a number, an unclosed quote or comment, text after the last \verb{;}, a
-missing \verb{;}, an empty text, and bytes that no text holds (a binary
-file). So is a file that does not exist.
+\code{"dendrokit_error"} that says what is wrong, with its line, column (in
+characters) and byte offset and the text there: unbalanced parentheses,
+a length that is not a number, an unclosed quote or comment, text after
+the last \verb{;}, a missing \verb{;}, an empty text, and bytes that no text holds
+(a binary file, a NUL byte even in a comment). A line ends at a newline,
+a carriage return, or both. The error's \code{kind} names the fault (such as
+\code{"length_not_a_number"}) and its \code{position} is
+\code{c(line =, column =, byte =)}. So is a file that does not exist.
 }
 
 \section{Memory}{

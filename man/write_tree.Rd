@@ -15,7 +15,7 @@ return it.}
 
 \item{node}{\code{NULL} for the whole tree, or one node (an id or label, see
 \code{\link[=tree_index]{tree_index()}}) whose subtree is written; its own edge's length is not.
-A tip is written as its label alone.}
+A tip is written as its label alone (\code{a;}).}
 }
 \value{
 With \code{file = ""}, the text: a character vector with one string
@@ -29,8 +29,11 @@ needs it (a blank, a control character or one of \verb{()[]':;,} inside;
 a quote is doubled), and a node without a label is written without one.
 Edge lengths are written in the shortest decimal text that reads back to
 the same double, so \code{read_tree(text = write_tree(x))} gives the lengths
-back bit for bit; a missing one is left out. The root's length follows
-the root when the index has one.
+back bit for bit; \code{NA} is written \code{NA}, as ape writes it, and \code{NaN} (a
+missing length) is left out. The root's length follows the root when the
+index has one. A lone node is written as its label alone: \code{a;} for a tip,
+\verb{;} for a node without a label; \code{\link[=read_tree]{read_tree()}} reads both back as a tree
+of one node.
 }
 \details{
 The text is written natively, without recursion, in one walk of the
