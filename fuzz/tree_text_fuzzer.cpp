@@ -32,8 +32,6 @@ namespace {
   std::abort();
 }
 
-std::string_view view_of(TextSpan span) { return std::string_view(span.data, span.size); }
-
 // A tree as ape's ids and R would hold it: what a write and a read keep.
 struct TreeValue {
   std::vector<int> parents;
@@ -65,11 +63,11 @@ TreeValue value_of(const ParsedTree& tree) {
     const ReadNode child = tree.children[row];
     if (child > 0) {
       tip_in_order[static_cast<std::size_t>(child)] = ++tips_seen;
-      value.tip_labels.emplace_back(view_of(tree.tip_labels[static_cast<std::size_t>(child) - 1]));
+      value.tip_labels.emplace_back(tree.tip_labels[static_cast<std::size_t>(child) - 1].view());
     }
     value.children.push_back(child > 0 ? tip_in_order[static_cast<std::size_t>(child)] : tree.id_of(child));
   }
-  for (const TextSpan& label : tree.node_labels) value.node_labels.emplace_back(view_of(label));
+  for (const TextSpan& label : tree.node_labels) value.node_labels.emplace_back(label.view());
   bool any_present = false;
   for (const double length : tree.lengths) any_present = any_present || !is_absent(length);
   if (any_present) value.lengths = tree.lengths;

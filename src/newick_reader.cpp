@@ -132,10 +132,10 @@ double read_length(TextCursor& cursor, OnComment on_comment) {
   const char* last = text.data + text.size;
   double value = 0;
   if (read_short_decimal(first, last, value)) return value;
-  if (std::string_view(first, text.size) == "NA") return r_missing_length();
+  if (text.view() == "NA") return r_missing_length();
   // A length that only blanks and comments follow may be one cut short.
   if (!read_number(first, last, value)) {
-    stop_length_not_a_number(cursor.place_of(start), std::string_view(text.data, text.size), cursor.at_end());
+    stop_length_not_a_number(cursor.place_of(start), text.view(), cursor.at_end());
   }
   return value;
 }

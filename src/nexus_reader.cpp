@@ -12,8 +12,6 @@ namespace dendrokit {
 
 namespace {
 
-std::string_view view_of(TextSpan span) { return std::string_view(span.data, span.size); }
-
 // Moves past the next ';' outside quotes and comments.
 void skip_command(TextCursor& cursor) {
   std::string ignored;
@@ -103,10 +101,10 @@ void read_translate(TextCursor& cursor, TextArena& texts, TranslateTable& table)
     if (label.text.size == 0 && !label.quoted) {
       if (cursor.at_end()) stop_translate_not_ended(cursor.place());
       cursor.refuse_control_byte();
-      stop_translate_label_missing(cursor.place_of(label_start), view_of(key.text));
+      stop_translate_label_missing(cursor.place_of(label_start), key.text.view());
     }
-    if (!table.emplace(view_of(key.text), TranslateEntry{label.text, table.size()}).second) {
-      stop_translate_key_repeated(cursor.place_of(key_start), view_of(key.text));
+    if (!table.emplace(key.text.view(), TranslateEntry{label.text, table.size()}).second) {
+      stop_translate_key_repeated(cursor.place_of(key_start), key.text.view());
     }
     cursor.work.step();
     if (cursor.peek() == ',') {
@@ -187,7 +185,7 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
   std::vector<std::size_t> rank;
   for (auto tree = first; tree != last; ++tree) {
     if (tree->parents.empty()) {
-      const auto entry = table.find(view_of(tree->node_labels[0]));
+      const auto entry = table.find(tree->node_labels[0].view());
       if (entry != table.end()) tree->node_labels[0] = entry->second.label;
       tree->any_node_label = tree->node_labels[0].size > 0;
       continue;
@@ -195,18 +193,18 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
     rank.assign(tree->tip_labels.size(), 0);
     for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
       TextSpan& label = tree->tip_labels[tip];
-      const auto entry = table.find(view_of(label));
+      const auto entry = table.find(label.view());
       rank[tip] = all_with_colon && entry != table.end() ? entry->second.position : table.size() + tip;
       if (entry != table.end()) label = entry->second.label;
     }
     if (by_first_tree) {
       if (tree == first) {
         for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
-          first_tree_rank.emplace(view_of(tree->tip_labels[tip]), tip);
+          first_tree_rank.emplace(tree->tip_labels[tip].view(), tip);
         }
       }
       for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
-        const auto found = first_tree_rank.find(view_of(tree->tip_labels[tip]));
+        const auto found = first_tree_rank.find(tree->tip_labels[tip].view());
         rank[tip] = found != first_tree_rank.end() ? found->second : first_tree_tips + tip;
       }
     }
@@ -248,7 +246,7 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, 
     cursor.at = cursor.end;
   }
   if (!ended) {
-    unfinished = unfinished_nexus_warning(cursor.place(), trees.size(), tree_cut, view_of(cut_name));
+    unfinished = unfinished_nexus_warning(cursor.place(), trees.size(), tree_cut, cut_name.view());
   }
   translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table);
 }

@@ -63,23 +63,6 @@ std::string rows_text(const std::vector<double>& rows) {
   return text;
 }
 
-// A token of the text in a message, shown as describe() shows text.
-std::string quoted(std::string_view text) {
-  std::string shown = "\"";
-  for (const char byte : text) {
-    const unsigned char value = static_cast<unsigned char>(byte);
-    if (value == '"' || value == '\\') {
-      shown += '\\';
-      shown += byte;
-    } else if (value >= 0x20 && value < 0x7f) {
-      shown += byte;
-    } else {
-      shown += formatted("\\x%02x", static_cast<unsigned>(value));
-    }
-  }
-  return shown + "\"";
-}
-
 [[noreturn]] void refuse(RefusalKind kind, const std::string& message) { throw Refusal(kind, message); }
 
 // A fault at a place of a text: the message, then where. A fault at the end
@@ -193,7 +176,7 @@ void stop_comment_not_closed(const TextPlace& place, std::size_t still_open) {
 }
 
 void stop_length_not_a_number(const TextPlace& place, std::string_view length, bool text_ended) {
-  refuse_at(RefusalKind::length_not_a_number, place, "the length " + quoted(length) + " is not a number", text_ended);
+  refuse_at(RefusalKind::length_not_a_number, place, "the length " + shown(length) + " is not a number", text_ended);
 }
 
 void stop_parenthesis_not_closed(const TextPlace& place, std::size_t open) {
@@ -262,12 +245,12 @@ void stop_translate_key_missing(const TextPlace& place) {
 
 void stop_translate_label_missing(const TextPlace& place, std::string_view key) {
   refuse_at(RefusalKind::translate_label_missing, place,
-            "the key " + quoted(key) + " of the TRANSLATE table has no label");
+            "the key " + shown(key) + " of the TRANSLATE table has no label");
 }
 
 void stop_translate_key_repeated(const TextPlace& place, std::string_view key) {
   refuse_at(RefusalKind::translate_key_repeated, place,
-            "the key " + quoted(key) + " stands twice in the TRANSLATE table");
+            "the key " + shown(key) + " stands twice in the TRANSLATE table");
 }
 
 void stop_translate_separator_expected(const TextPlace& place) {
@@ -301,7 +284,7 @@ std::string unfinished_nexus_warning(const TextPlace& place, std::size_t complet
   std::string message = formatted("the Nexus text stops before the END; of its TREES block: read as an unfinished "
                                   "file, its %.0f complete tree%s kept",
                                   static_cast<double>(complete_trees), complete_trees == 1 ? "" : "s");
-  if (tree_cut) message += "; the tree " + quoted(cut_name) + ", cut short, is left out";
+  if (tree_cut) message += "; the tree " + shown(cut_name) + ", cut short, is left out";
   return message + "; the text stops" + describe(place, position_of(place));
 }
 

@@ -8,6 +8,7 @@
 // (a vector of trees that grows copies them) without a span going stale.
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace dendrokit {
@@ -16,6 +17,7 @@ namespace dendrokit {
 struct TextSpan {
   const char* data = nullptr;
   std::size_t size = 0;
+  std::string_view view() const { return std::string_view(data, size); }
 };
 
 class TextArena {

@@ -18,15 +18,17 @@ std::string number(double value) {
   return text;
 }
 
-std::string shown(const char* first, const char* last) {
+}  // namespace
+
+std::string shown(std::string_view bytes) {
   std::string text = "\"";
-  for (const char* byte = first; byte != last; ++byte) {
-    const unsigned char value = static_cast<unsigned char>(*byte);
+  for (const char byte : bytes) {
+    const unsigned char value = static_cast<unsigned char>(byte);
     if (value == '"' || value == '\\') {
       text += '\\';
-      text += *byte;
+      text += byte;
     } else if (value >= 0x20 && value < 0x7f) {
-      text += *byte;
+      text += byte;
     } else {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(value));
@@ -35,8 +37,6 @@ std::string shown(const char* first, const char* last) {
   }
   return text + "\"";
 }
-
-}  // namespace
 
 TextPosition position_of(const TextPlace& place) {
   const char* line_start = place.begin;
@@ -57,8 +57,11 @@ TextPosition position_of(const TextPlace& place) {
 std::string describe(const TextPlace& place, const TextPosition& position) {
   const char* before = place.at - std::min(context_bytes, place.at - place.begin);
   const char* after = place.at + std::min(context_bytes, place.end - place.at);
-  const std::string context = place.at == place.end ? "after " + shown(before, place.at) + ", at the end"
-                                                    : "before " + shown(place.at, after);
+  const auto bytes = [](const char* first, const char* last) {
+    return std::string_view(first, static_cast<std::size_t>(last - first));
+  };
+  const std::string context = place.at == place.end ? "after " + shown(bytes(before, place.at)) + ", at the end"
+                                                    : "before " + shown(bytes(place.at, after));
   return " at line " + number(position.line) + ", column " + number(position.column) + " (byte " +
          number(position.byte) + "), " + context;
 }

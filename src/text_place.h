@@ -6,6 +6,7 @@
 // label in any script counts as it shows; a byte-order mark takes none), and
 // the byte offset from the start, for tools that seek.
 #include <string>
+#include <string_view>
 
 namespace dendrokit {
 
@@ -33,10 +34,13 @@ inline bool starts_with_byte_order_mark(const char* begin, const char* end) {
   return end - begin >= 3 && begin[0] == '\xef' && begin[1] == '\xbb' && begin[2] == '\xbf';
 }
 
+// Bytes of a text as a message shows them: a double-quoted string in which
+// every byte that is not printable ASCII is written as \xHH, so that a
+// message never holds an invalid or control character.
+std::string shown(std::string_view bytes);
+
 // " at line 2, column 3 (byte 8), before \"x1);\"": the position and up to a
-// dozen bytes after it (before it, at the end), as a double-quoted string
-// in which every byte that is not printable ASCII is written as \xHH, so
-// that a message never holds an invalid or control character.
+// dozen bytes after it (before it, at the end), as shown() shows them.
 std::string describe(const TextPlace& place, const TextPosition& position);
 
 }  // namespace dendrokit
