@@ -224,6 +224,13 @@ TreeShape count_shape(const char* at, const char* end, InterruptCountdown& work)
       if (quote == nullptr) break;
       byte = quote;
     } else if (*byte == '[') {
+      // A comment without a '[' inside ends at the next ']'; a nested one
+      // is walked byte by byte.
+      const char* close = find(byte + 1, end, ']');
+      if (close != nullptr && find(byte + 1, close, '[') == nullptr) {
+        byte = close;
+        continue;
+      }
       std::size_t depth = 1;
       while (++byte != end && (*byte != ']' || --depth != 0)) depth += *byte == '[';
       if (byte == end) break;
