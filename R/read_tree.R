@@ -13,6 +13,18 @@
 #' `ape::read.tree(text = x)` gives, `NaN` standing for an edge without a
 #' length.
 #'
+#' @section Files, pipes and connections:
+#' A path is read plain or decompressed: gzip, bzip2 and xz files are known
+#' by their first bytes, whatever their name. A pipe, a FIFO or
+#' `/dev/stdin` (as in `cat t.nwk | Rscript -e
+#' 'dendrokit::read_tree("/dev/stdin")'`) is read to its end the same way.
+#'
+#' A connection is left as it was found. An unopened one is opened for the
+#' read and closed again, and stays usable (as [readLines()] does with
+#' it); an open one is read from where it stands to its end, and stays
+#' open. Either way it is the caller's to [close()]. Compressed bytes from
+#' a connection opened in binary mode are decompressed too.
+#'
 #' @section Grammar:
 #' Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are
 #' unquoted, or single-quoted with `''` for a quote inside; an unquoted
@@ -37,7 +49,12 @@
 #' byte offset and the text there: unbalanced parentheses, a length that is
 #' not a number, an unclosed quote or comment, text after the last `;`, a
 #' missing `;`, an empty text, and bytes that no text holds (a binary
-#' file). So is a file that does not exist.
+#' file). So is a file that does not exist, and a compressed file that is
+#' empty, corrupt or cut short: the error says it could not be
+#' decompressed, and how much of its text was read before. (At a corrupt
+#' bzip2 block after the first, R stops without a word: the text then ends
+#' early, which the reader refuses where a tree is left unfinished.) What R
+#' cannot read from a file or connection is an error that says why.
 #'
 #' @section Memory:
 #' The text is read whole into memory (decompressed, if compressed), and the
@@ -69,8 +86,11 @@
 #' attr(annotated, "comments")
 #'
 #' file <- tempfile(fileext = ".tre.gz")
-#' writeLines("((a,b),c);", gzfile(file))
+#' connection <- gzfile(file, "w")
+#' writeLines("((a,b),c);", connection)
+#' close(connection)
 #' read_tree(file)
+#' unlink(file)
 read_tree <- function(file, text = NULL, comments = FALSE) {
   call <- sys.call()
   check_flag(comments, "comments", call)
@@ -79,49 +99,6 @@ read_tree <- function(file, text = NULL, comments = FALSE) {
   rm(bytes)
   indexes <- lapply(trees, index_of_read_tree)
   if (length(indexes) == 1) indexes[[1]] else indexes
-}
-
-text_bytes <- function(text, call) {
-  if (!is.character(text)) abort(sprintf("`text` must be a character vector, not %s", describe_type(text)), call)
-  charToRaw(enc2native(paste(text, collapse = "\n")))
-}
-
-# The bytes of a file, decompressed, or of a connection.
-file_bytes <- function(file, call) {
-  if (inherits(file, "connection")) return(connection_bytes(file))
-  if (!is.character(file) || length(file) != 1 || is.na(file)) {
-    abort(sprintf("`file` must be a path or a connection, not %s", describe_type(file)), call)
-  }
-  path <- path.expand(file)
-  if (!file.exists(path) || dir.exists(path)) abort(sprintf("cannot read `file`: there is no file \"%s\"", file), call)
-  size <- file.size(path)
-  if (is_compressed(readBin(path, "raw", 6L))) {
-    connection <- gzfile(path, "rb")
-    on.exit(close(connection))
-    return(connection_bytes(connection))
-  }
-  readBin(path, "raw", size)
-}
-
-# The magic numbers of gzip, bzip2 and xz, which gzfile() decompresses.
-is_compressed <- function(head) {
-  starts <- function(magic) length(head) >= length(magic) && all(head[seq_along(magic)] == magic)
-  starts(as.raw(c(0x1f, 0x8b))) || starts(charToRaw("BZh")) || starts(as.raw(c(0xfd, 0x37, 0x7a, 0x58, 0x5a, 0x00)))
-}
-
-connection_bytes <- function(connection) {
-  if (!isOpen(connection)) {
-    open(connection, "rb")
-    on.exit(close(connection))
-  }
-  if (summary(connection)$text == "text") return(charToRaw(paste(readLines(connection), collapse = "\n")))
-  chunks <- list()
-  repeat {
-    chunk <- readBin(connection, "raw", 2^24)
-    if (length(chunk) == 0) break
-    chunks[[length(chunks) + 1L]] <- chunk
-  }
-  if (length(chunks) == 1) chunks[[1]] else unlist(chunks, use.names = FALSE)
 }
 
 # One read tree as a tree index, kept as tree_index() keeps a phylo object:

@@ -41,6 +41,19 @@ their \code{(} opens; the edge rows are in ape's order too. So
 length.
 }
 
+\section{Files, pipes and connections}{
+
+A path is read plain or decompressed: gzip, bzip2 and xz files are known
+by their first bytes, whatever their name. A pipe, a FIFO or
+\verb{/dev/stdin} (as in \verb{cat t.nwk | Rscript -e 'dendrokit::read_tree("/dev/stdin")'}) is read to its end the same way.
+
+A connection is left as it was found. An unopened one is opened for the
+read and closed again, and stays usable (as \code{\link[=readLines]{readLines()}} does with
+it); an open one is read from where it stands to its end, and stays
+open. Either way it is the caller's to \code{\link[=close]{close()}}. Compressed bytes from
+a connection opened in binary mode are decompressed too.
+}
+
 \section{Grammar}{
 
 Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are
@@ -68,7 +81,12 @@ Text that is not a tree as above is an error of class
 byte offset and the text there: unbalanced parentheses, a length that is
 not a number, an unclosed quote or comment, text after the last \verb{;}, a
 missing \verb{;}, an empty text, and bytes that no text holds (a binary
-file). So is a file that does not exist.
+file). So is a file that does not exist, and a compressed file that is
+empty, corrupt or cut short: the error says it could not be
+decompressed, and how much of its text was read before. (At a corrupt
+bzip2 block after the first, R stops without a word: the text then ends
+early, which the reader refuses where a tree is left unfinished.) What R
+cannot read from a file or connection is an error that says why.
 }
 
 \section{Memory}{
@@ -88,8 +106,11 @@ annotated <- read_tree(text = "((a[&h=1]:1,b:1)[&h=3]:1,c:2)[&R];", comments = T
 attr(annotated, "comments")
 
 file <- tempfile(fileext = ".tre.gz")
-writeLines("((a,b),c);", gzfile(file))
+connection <- gzfile(file, "w")
+writeLines("((a,b),c);", connection)
+close(connection)
 read_tree(file)
+unlink(file)
 }
 \seealso{
 \code{\link[=write_tree]{write_tree()}} for the way back, \code{\link[=as_phylo]{as_phylo()}} for a \code{phylo}.

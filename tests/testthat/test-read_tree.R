@@ -152,10 +152,14 @@ test_that("files are read plain, compressed with gzip, bzip2 or xz, and from con
     expect_identical(trees[[1]]$edge_length, c(1, 1, 2, 3), label = kind)
     expect_identical(trees[[2]]$tip_label, c("d", "e"), label = kind)
   }
-  expect_identical(read_tree(textConnection("((a,b),c);"))$tip_label, c("a", "b", "c"))
+  connection <- textConnection("((a,b),c);")
+  expect_identical(read_tree(connection)$tip_label, c("a", "b", "c"))
+  close(connection)
   path <- withr::local_tempfile()
   writeLines(text, path)
-  expect_identical(read_tree(file(path))[[1]]$tip_label, c("a", "b", "c"))
+  connection <- file(path)
+  expect_identical(read_tree(connection)[[1]]$tip_label, c("a", "b", "c"))
+  close(connection)
 })
 
 test_that("Nexus trees are read as ape::read.nexus() reads them, with and without a translate table", {
