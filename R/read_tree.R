@@ -107,8 +107,7 @@ read_tree <- function(file, text = NULL, comments = FALSE) {
 index_of_read_tree <- function(tree) {
   root <- length(tree$tip_label) + 1L
   handle <- .Call(`_dendrokit_rcpp_buildTree`, tree$edge, root)
-  index <- new_tree_index(handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label)
-  index$root_edge <- tree$root_edge
+  index <- new_tree_index(handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label, tree$root_edge)
   if (!is.null(tree$comments)) {
     attr(index, "comments") <- data.frame(node = tree$comments$node, comment = tree$comments$comment,
                                           stringsAsFactors = FALSE)

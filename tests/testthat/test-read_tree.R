@@ -69,7 +69,7 @@ test_that("the index answers queries by label at once, and prints its labels and
   expect_identical(tree$root_edge, 0.5)
   expect_identical(format(tree), c(
     "<dendrokit tree index>", "5 nodes, 4 edges, root 4, ids 1 to 5",
-    "with 3 tip labels, 2 node labels and edge lengths"
+    "with 3 tip labels, 2 node labels, edge lengths and a root edge"
   ))
 })
 
