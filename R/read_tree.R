@@ -72,7 +72,8 @@
 #'   it; the root for a comment before the tree), and `comment`, the text
 #'   inside the brackets.
 #' @return A tree index (see [tree_index()]), or for a text of several
-#'   trees a list of them, named by the tree names of a Nexus file. The root
+#'   trees a list of them of class `"dendrokit_trees"` (see
+#'   [tree_list-methods]), named by the tree names of a Nexus file. The root
 #'   edge's length, if any, is the index's element `root_edge`.
 #' @seealso [write_tree()] for the way back, [as_phylo()] for a `phylo`.
 #' @export
@@ -84,6 +85,10 @@
 #'
 #' annotated <- read_tree(text = "((a[&h=1]:1,b:1)[&h=3]:1,c:2)[&R];", comments = TRUE)
 #' attr(annotated, "comments")
+#'
+#' trees <- read_tree(text = c("((a,b),c);", "((a,c),b);"))
+#' trees
+#' write_tree(trees)
 #'
 #' file <- tempfile(fileext = ".tre.gz")
 #' connection <- gzfile(file, "w")
@@ -98,7 +103,7 @@ read_tree <- function(file, text = NULL, comments = FALSE) {
   trees <- reader_call(.Call(`_dendrokit_rcpp_readTrees`, bytes, comments), call)
   rm(bytes)
   indexes <- lapply(trees, index_of_read_tree)
-  if (length(indexes) == 1) indexes[[1]] else indexes
+  if (length(indexes) == 1) indexes[[1]] else tree_list(indexes)
 }
 
 # One read tree as a tree index, kept as tree_index() keeps a phylo object:

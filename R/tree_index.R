@@ -40,6 +40,12 @@
 #' `character(0)` for none), one edge length per row, one number as the
 #' root edge.
 #'
+#' A `multiPhylo` gives a list of indexes of class `"dendrokit_trees"` (see
+#' [tree_list-methods]), one per tree, named like it; tip labels kept once
+#' for all its trees (its attribute `"TipLabel"`, as
+#' [ape::.compressTipLabel()] makes) are each tree's. A tree that cannot be
+#' indexed is refused with its number and name.
+#'
 #' @section Ids:
 #' Every id that a function of the package takes, here and in the queries,
 #' is converted the same way: integers are used as they are; doubles and
@@ -61,14 +67,15 @@
 #' Copies of a tree index share one native index, like environments do.
 #'
 #' @param edge A matrix or data frame with at least two columns (parent,
-#'   child) of node ids, or a `phylo` object.
-#' @param root The id of the root. When missing,
+#'   child) of node ids, or a `phylo` or `multiPhylo` object.
+#' @param root The id of the root (not for a `multiPhylo`). When missing,
 #'   the root of an edge list is the only id of its first column that never
 #'   occurs in its second column (an error if there is no such id or more
 #'   than one), and the root of a `phylo` object is its number of tips plus
 #'   one.
 #' @param edge_length `NULL`, or the length of each edge: numbers, one per
-#'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`.
+#'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`
+#'   (and a `multiPhylo` takes no other).
 #' @param check `TRUE` to refuse edge rows that form no tree below the root,
 #'   `FALSE` to index them as they are.
 #' @section Errors:
@@ -85,7 +92,8 @@
 #' @return A tree index: an object of class `"dendrokit_tree"`, which prints
 #'   its numbers of nodes and edges, its root and its range of ids (see
 #'   [format.dendrokit_tree()]). Pass it as `tree` to the query functions;
-#'   [tree_handle()] gives its native handle.
+#'   [tree_handle()] gives its native handle. For a `multiPhylo`, a list of
+#'   them.
 #' @seealso [common_ancestor()], [node_path()], [descendants()],
 #'   [non_descendants()], [is_ancestor()], [ancestors()], [clade_size()],
 #'   [node_distance()] for the queries, [node_label()] for labels.
@@ -135,6 +143,12 @@
 tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
   call <- sys.call()
   check_flag(check, "check", call)
+  if (inherits(edge, "multiPhylo")) {
+    if (!missing(root) || !is.null(edge_length)) {
+      abort("a multiPhylo gives each tree's root and edge lengths: leave out `root` and `edge_length`", call)
+    }
+    return(indexes_of_multiphylo(edge, check, call))
+  }
   if (inherits(edge, "phylo")) return(index_of_phylo(edge, root, edge_length, check, call))
   edge <- edge_matrix(edge, call)
   root <- if (missing(root)) infer_root(edge, call) else single_id(as_ids(root, "root", call), "root", call)
@@ -163,6 +177,27 @@ index_of_phylo <- function(phylo, root, edge_length, check, call) {
   labels <- list(tip_label = tip_label, node_label = node_labels_of(phylo$node.label, edge, call),
                  root_edge = root_edge_of(phylo$root.edge, call))
   index_of_edges(edge, root, edge_length, labels, check, call)
+}
+
+# The trees of a multiPhylo, one index each, named like it; its tip labels
+# may be kept once for all trees, in its attribute "TipLabel". A tree that
+# cannot be indexed is refused with its number and name.
+indexes_of_multiphylo <- function(trees, check, call) {
+  shared_labels <- attr(trees, "TipLabel")
+  trees <- unclass(trees)
+  indexes <- lapply(seq_along(trees), function(position) {
+    phylo <- trees[[position]]
+    if (!is.null(shared_labels) && is.list(phylo)) phylo$tip.label <- shared_labels
+    withCallingHandlers(index_of_phylo(phylo, edge_length = NULL, check = check, call = call),
+      dendrokit_error = function(error) {
+        name <- names(trees)[position]
+        named <- !is.null(name) && !is.na(name) && name != ""
+        shown <- if (named) sprintf(" (%s)", encodeString(name, quote = "\"")) else ""
+        abort(sprintf("tree %d%s of the multiPhylo: %s", position, shown, conditionMessage(error)), call, error$kind)
+      })
+  })
+  names(indexes) <- names(trees)
+  tree_list(indexes)
 }
 
 # The build, checked or not, and the index of its result. `labels`: NULL, or

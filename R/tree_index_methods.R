@@ -85,8 +85,8 @@ str.dendrokit_tree <- function(object, ...) {
   invisible(object)
 }
 
-count_of <- function(n, noun) {
-  paste(format(n, big.mark = ",", scientific = FALSE), if (n == 1) noun else paste0(noun, "s"))
+count_of <- function(n, noun, plural = paste0(noun, "s")) {
+  paste(format(n, big.mark = ",", scientific = FALSE), if (n == 1) noun else plural)
 }
 
 format_id <- function(id) format(id, scientific = FALSE)

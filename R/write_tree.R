@@ -22,7 +22,7 @@
 #' tree.
 #'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
-#'   list of them.
+#'   list of them (such as the `"dendrokit_trees"` list of several trees).
 #' @param file A path or a connection to write the text to, or `""` to
 #'   return it.
 #' @param node `NULL` for the whole tree, or one node (an id or label, see
@@ -38,7 +38,7 @@
 #' write_tree(tree, node = "x")
 write_tree <- function(tree, file = "", node = NULL) {
   call <- sys.call()
-  trees <- if (is.list(tree) && !is.object(tree)) tree else list(tree)
+  trees <- if (is_tree_list(tree)) unclass(tree) else list(tree)
   if (!is.null(node) && length(trees) != 1) abort("`node` needs one tree, not a list of them", call)
   texts <- vapply(trees, newick_text, character(1), node = node, call = call, USE.NAMES = FALSE)
   Encoding(texts) <- "UTF-8"

@@ -22,7 +22,8 @@ inside the brackets.}
 }
 \value{
 A tree index (see \code{\link[=tree_index]{tree_index()}}), or for a text of several
-trees a list of them, named by the tree names of a Nexus file. The root
+trees a list of them of class \code{"dendrokit_trees"} (see
+\link{tree_list-methods}), named by the tree names of a Nexus file. The root
 edge's length, if any, is the index's element \code{root_edge}.
 }
 \description{
@@ -104,6 +105,10 @@ node_label(tree, 1:5)
 
 annotated <- read_tree(text = "((a[&h=1]:1,b:1)[&h=3]:1,c:2)[&R];", comments = TRUE)
 attr(annotated, "comments")
+
+trees <- read_tree(text = c("((a,b),c);", "((a,c),b);"))
+trees
+write_tree(trees)
 
 file <- tempfile(fileext = ".tre.gz")
 connection <- gzfile(file, "w")

@@ -85,6 +85,7 @@ test_that("comments = TRUE keeps each comment with the node it follows", {
 
 test_that("several trees give a list of indexes", {
   trees <- read_tree(text = "(a,b);\n((c,d),e);\n")
+  expect_s3_class(trees, "dendrokit_trees")
   expect_length(trees, 2)
   expect_identical(trees[[2]]$tip_label, c("c", "d", "e"))
   expect_identical(common_ancestor(trees[[2]], "c", "d"), 5L)

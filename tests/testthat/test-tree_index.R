@@ -218,6 +218,29 @@ test_that("a phylo object's root edge is kept, and written and converted back", 
   expect_identical(ape::read.tree(text = write_tree(tree))$root.edge, 0.75)
 })
 
+test_that("a multiPhylo gives a list of indexes named like it, its shared tip labels too", {
+  skip_if_not_installed("ape")
+  withr::local_seed(20)
+  phylos <- ape::rmtree(4, 12)
+  names(phylos) <- c("first", "second", "third", "fourth")
+  phylos[[3]]$root.edge <- 2
+  for (trees in list(phylos, ape::.compressTipLabel(phylos))) {
+    indexes <- tree_index(trees)
+    expect_s3_class(indexes, "dendrokit_trees")
+    expect_identical(names(indexes), names(trees))
+    for (i in seq_along(trees)) {
+      expect_identical(unclass(as_phylo(indexes[[i]]))[phylo_fields], unclass(trees[[i]])[phylo_fields])
+    }
+  }
+  expect_identical(length(tree_index(phylos[0])), 0L)
+  broken <- phylos
+  broken[[2]]$node.label <- "x"
+  expect_error(tree_index(broken), "tree 2 (\"second\") of the multiPhylo: the phylo object's `node.label`",
+               fixed = TRUE, class = "dendrokit_error")
+  expect_error(tree_index(unname(broken)), "tree 2 of the multiPhylo: ", fixed = TRUE, class = "dendrokit_error")
+  expect_error(tree_index(phylos, root = 13), "leave out `root` and `edge_length`", class = "dendrokit_error")
+})
+
 test_that("a phylo object without an edge matrix or tips is an R error", {
   cases <- list(
     list(phylo = structure(list(tip.label = "a"), class = "phylo"),
