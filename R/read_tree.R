@@ -11,7 +11,18 @@
 #' `as_phylo(read_tree(text = x))` has the `edge`, `tip.label`,
 #' `node.label`, `Nnode`, `root.edge` and `edge.length` that
 #' `ape::read.tree(text = x)` gives, `NaN` standing for an edge without a
-#' length.
+#' length, but for the two differences below.
+#'
+#' @section Differences from ape:
+#' Of a text that both read, the result differs from ape's in two ways:
+#' - lengths are correctly rounded: read to the nearest double, as C's
+#'   `strtod()` reads them. ape's reader, like [as.numeric()], can be one
+#'   bit off: it reads `0.533387` as `0x1.111819d2391d6p-1`, where the
+#'   nearest double is `0x1.111819d2391d5p-1`;
+#' - quoted labels lose their quotes, and `''` inside one reads as one
+#'   quote: `'a b'` is the label `a b`, `'it''s'` the label `it's`; ape
+#'   keeps the quotes (`'a b'`), and gives `NA`, with a warning, for a label
+#'   with `''` inside.
 #'
 #' @section Files, pipes and connections:
 #' A path is read plain or decompressed: gzip, bzip2 and xz files are known
@@ -24,6 +35,14 @@
 #' it); an open one is read from where it stands to its end, and stays
 #' open. Either way it is the caller's to [close()]. Compressed bytes from
 #' a connection opened in binary mode are decompressed too.
+#'
+#' @section The name clash with castor:
+#' The castor package exports a `read_tree()` and a `write_tree()` of its
+#' own, which take other arguments. When castor is attached after
+#' dendrokit (`library(castor)` last), its functions mask these: then
+#' `read_tree(file)` is castor's, which says "Could not parse Newick
+#' string". Call `dendrokit::read_tree()` and `dendrokit::write_tree()`,
+#' or attach dendrokit last.
 #'
 #' @section Grammar:
 #' Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are

@@ -39,7 +39,22 @@ their \code{(} opens; the edge rows are in ape's order too. So
 \code{as_phylo(read_tree(text = x))} has the \code{edge}, \code{tip.label},
 \code{node.label}, \code{Nnode}, \code{root.edge} and \code{edge.length} that
 \code{ape::read.tree(text = x)} gives, \code{NaN} standing for an edge without a
-length.
+length, but for the two differences below.
+}
+
+\section{Differences from ape}{
+
+Of a text that both read, the result differs from ape's in two ways:
+\itemize{
+\item lengths are correctly rounded: read to the nearest double, as C's
+\code{strtod()} reads them. ape's reader, like \code{\link[=as.numeric]{as.numeric()}}, can be one
+bit off: it reads \code{0.533387} as \code{0x1.111819d2391d6p-1}, where the
+nearest double is \code{0x1.111819d2391d5p-1};
+\item quoted labels lose their quotes, and \code{''} inside one reads as one
+quote: \code{'a b'} is the label \verb{a b}, \verb{'it''s'} the label \verb{it's}; ape
+keeps the quotes (\code{'a b'}), and gives \code{NA}, with a warning, for a label
+with \code{''} inside.
+}
 }
 
 \section{Files, pipes and connections}{
@@ -53,6 +68,16 @@ read and closed again, and stays usable (as \code{\link[=readLines]{readLines()}
 it); an open one is read from where it stands to its end, and stays
 open. Either way it is the caller's to \code{\link[=close]{close()}}. Compressed bytes from
 a connection opened in binary mode are decompressed too.
+}
+
+\section{The name clash with castor}{
+
+The castor package exports a \code{read_tree()} and a \code{write_tree()} of its
+own, which take other arguments. When castor is attached after
+dendrokit (\code{library(castor)} last), its functions mask these: then
+\code{read_tree(file)} is castor's, which says "Could not parse Newick
+string". Call \code{dendrokit::read_tree()} and \code{dendrokit::write_tree()},
+or attach dendrokit last.
 }
 
 \section{Grammar}{

@@ -60,6 +60,12 @@ test_that("quoted labels lose their quotes and read '' as a quote, where ape kee
   expect_identical(tree_labels_of(read_tree(text = text)), gsub("^'|'$", "", c(theirs$tip.label, theirs$node.label)))
 })
 
+test_that("lengths are read to the nearest double, where ape's reader and as.numeric() can be one bit off", {
+  # R's own reading of these decimals (on x86-64 Linux) is one bit above.
+  nearest <- as.numeric(c("0x1.111819d2391d5p-1", "0x1.0b53f118dc6fdp-6"))
+  expect_identical(read_tree(text = "(a:0.533387,b:0.0163164);")$edge_length, nearest)
+})
+
 test_that("the index answers queries by label at once, and prints its labels and lengths", {
   tree <- read_tree(text = "((A:1,B:2)AB:1,C:3)root:0.5;")
   expect_identical(common_ancestor(tree, "A", "B"), 5L)
