@@ -20,7 +20,7 @@
 #' with the message and `kind` that [tree_index()] gives for the same rows.
 #'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
-#'   list of them.
+#'   list of them (such as the `"dendrokit_trees"` list of several trees).
 #' @return A `phylo` object, or for a list a `multiPhylo` one.
 #' @seealso [write_tree()], [read_tree()].
 #' @export
@@ -34,8 +34,8 @@
 #' as_phylo(taxonomy)$tip.label
 as_phylo <- function(tree) {
   call <- sys.call()
-  if (is.list(tree) && !is.object(tree)) {
-    return(structure(lapply(tree, phylo_of, call = call), class = "multiPhylo"))
+  if (is_tree_list(tree)) {
+    return(structure(lapply(unclass(tree), phylo_of, call = call), class = "multiPhylo"))
   }
   phylo_of(tree, call)
 }

@@ -16,6 +16,18 @@
 #'   between two nodes;
 #' - [node_label()]: the tip or node label of each id.
 #'
+#' Trees are read and written natively, without recursion:
+#'
+#' - [read_tree()]: the indexes of the trees of a Newick or Nexus file
+#'   (plain or compressed), pipe, connection or text, numbered as ape
+#'   numbers them; several trees give a list (see [tree_list-methods]);
+#' - [write_tree()]: Newick text of an index, or of a list of them;
+#' - [as_phylo()]: the ape `phylo` object of an index, or the `multiPhylo`
+#'   of a list.
+#'
+#' With ape loaded, [ape::Ntip()], [ape::Nnode()] and [ape::Nedge()] count
+#' the tips, nodes and edges of an index (see [ape-counts]).
+#'
 #' The answers agree with ape, phangorn and castor on `phylo` objects; the
 #' examples of each help page show them side by side. A tree index can be
 #' saved, or sent to the workers of a socket cluster, like any R object: the

@@ -11,7 +11,8 @@
 #' `as_phylo(read_tree(text = x))` has the `edge`, `tip.label`,
 #' `node.label`, `Nnode`, `root.edge` and `edge.length` that
 #' `ape::read.tree(text = x)` gives, `NaN` standing for an edge without a
-#' length and `NA` for one the text spells `NA`.
+#' length and `NA` for one the text spells `NA`, but for the two differences
+#' below.
 #'
 #' A Nexus file is numbered as [ape::read.nexus()] numbers it, so that
 #' `as_phylo(read_tree(f))` has the trees of
@@ -28,6 +29,37 @@
 #' label as node label: `a;` (a tip alone, as `write_tree(x, node = "a")`
 #' writes it) and `;` (a node without a label) both read; ape reads
 #' neither.
+#'
+#' @section Differences from ape:
+#' Of a text that both read, the result differs from ape's in two ways:
+#' - lengths are correctly rounded: read to the nearest double, as C's
+#'   `strtod()` reads them. ape's reader, like [as.numeric()], can be one
+#'   bit off: it reads `0.533387` as `0x1.111819d2391d6p-1`, where the
+#'   nearest double is `0x1.111819d2391d5p-1`;
+#' - quoted labels lose their quotes, and `''` inside one reads as one
+#'   quote: `'a b'` is the label `a b`, `'it''s'` the label `it's`; ape
+#'   keeps the quotes (`'a b'`), and gives `NA`, with a warning, for a label
+#'   with `''` inside.
+#'
+#' @section Files, pipes and connections:
+#' A path is read plain or decompressed: gzip, bzip2 and xz files are known
+#' by their first bytes, whatever their name. A pipe, a FIFO or
+#' `/dev/stdin` (as in `cat t.nwk | Rscript -e
+#' 'dendrokit::read_tree("/dev/stdin")'`) is read to its end the same way.
+#'
+#' A connection is left as it was found. An unopened one is opened for the
+#' read and closed again, and stays usable (as [readLines()] does with
+#' it); an open one is read from where it stands to its end, and stays
+#' open. Either way it is the caller's to [close()]. Compressed bytes from
+#' a connection opened in binary mode are decompressed too.
+#'
+#' @section The name clash with castor:
+#' The castor package exports a `read_tree()` and a `write_tree()` of its
+#' own, which take other arguments. When castor is attached after
+#' dendrokit (`library(castor)` last), its functions mask these: then
+#' `read_tree(file)` is castor's, which says "Could not parse Newick
+#' string". Call `dendrokit::read_tree()` and `dendrokit::write_tree()`,
+#' or attach dendrokit last.
 #'
 #' @section Grammar:
 #' Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are
@@ -71,7 +103,13 @@
 #' (a binary file, a NUL byte even in a comment). A line ends at a newline,
 #' a carriage return, or both. The error's `kind` names the fault (such as
 #' `"length_not_a_number"`) and its `position` is
-#' `c(line =, column =, byte =)`. So is a file that does not exist.
+#' `c(line =, column =, byte =)`. So is a file that does not exist, and a
+#' compressed file that is empty, corrupt or cut short: the error says it
+#' could not be decompressed, and how much of its text was read before. (At
+#' a corrupt bzip2 block after the first, R stops without a word: the text
+#' then ends early, which the reader refuses where a tree is left
+#' unfinished.) What R cannot read from a file or connection is an error
+#' that says why.
 #'
 #' @section Memory:
 #' The text is read whole into memory (decompressed, if compressed), and the
@@ -90,7 +128,8 @@
 #'   Nexus tree's name and its `=`, such as BEAST's statistics of the
 #'   tree), and `comment`, the text inside the brackets.
 #' @return A tree index (see [tree_index()]), or for a text of several
-#'   trees a list of them, named by the tree names of a Nexus file. The root
+#'   trees a list of them of class `"dendrokit_trees"` (see
+#'   [tree_list-methods]), named by the tree names of a Nexus file. The root
 #'   edge's length, if any, is the index's element `root_edge`.
 #' @seealso [write_tree()] for the way back, [as_phylo()] for a `phylo`.
 #' @export
@@ -103,9 +142,16 @@
 #' annotated <- read_tree(text = "((a[&h=1]:1,b:1)[&h=3]:1,c:2)[&R];", comments = TRUE)
 #' attr(annotated, "comments")
 #'
+#' trees <- read_tree(text = c("((a,b),c);", "((a,c),b);"))
+#' trees
+#' write_tree(trees)
+#'
 #' file <- tempfile(fileext = ".tre.gz")
-#' writeLines("((a,b),c);", gzfile(file))
+#' connection <- gzfile(file, "w")
+#' writeLines("((a,b),c);", connection)
+#' close(connection)
 #' read_tree(file)
+#' unlink(file)
 read_tree <- function(file, text = NULL, comments = FALSE) {
   call <- sys.call()
   check_flag(comments, "comments", call)
@@ -115,50 +161,7 @@ read_tree <- function(file, text = NULL, comments = FALSE) {
   unfinished <- attr(trees, "unfinished")
   if (!is.null(unfinished)) warning(warningCondition(unfinished, class = "dendrokit_warning", call = call))
   indexes <- lapply(trees, index_of_read_tree)
-  if (length(indexes) == 1) indexes[[1]] else indexes
-}
-
-text_bytes <- function(text, call) {
-  if (!is.character(text)) abort(sprintf("`text` must be a character vector, not %s", describe_type(text)), call)
-  charToRaw(enc2native(paste(text, collapse = "\n")))
-}
-
-# The bytes of a file, decompressed, or of a connection.
-file_bytes <- function(file, call) {
-  if (inherits(file, "connection")) return(connection_bytes(file))
-  if (!is.character(file) || length(file) != 1 || is.na(file)) {
-    abort(sprintf("`file` must be a path or a connection, not %s", describe_type(file)), call)
-  }
-  path <- path.expand(file)
-  if (!file.exists(path) || dir.exists(path)) abort(sprintf("cannot read `file`: there is no file \"%s\"", file), call)
-  size <- file.size(path)
-  if (is_compressed(readBin(path, "raw", 6L))) {
-    connection <- gzfile(path, "rb")
-    on.exit(close(connection))
-    return(connection_bytes(connection))
-  }
-  readBin(path, "raw", size)
-}
-
-# The magic numbers of gzip, bzip2 and xz, which gzfile() decompresses.
-is_compressed <- function(head) {
-  starts <- function(magic) length(head) >= length(magic) && all(head[seq_along(magic)] == magic)
-  starts(as.raw(c(0x1f, 0x8b))) || starts(charToRaw("BZh")) || starts(as.raw(c(0xfd, 0x37, 0x7a, 0x58, 0x5a, 0x00)))
-}
-
-connection_bytes <- function(connection) {
-  if (!isOpen(connection)) {
-    open(connection, "rb")
-    on.exit(close(connection))
-  }
-  if (summary(connection)$text == "text") return(charToRaw(paste(readLines(connection), collapse = "\n")))
-  chunks <- list()
-  repeat {
-    chunk <- readBin(connection, "raw", 2^24)
-    if (length(chunk) == 0) break
-    chunks[[length(chunks) + 1L]] <- chunk
-  }
-  if (length(chunks) == 1) chunks[[1]] else unlist(chunks, use.names = FALSE)
+  if (length(indexes) == 1) indexes[[1]] else tree_list(indexes)
 }
 
 # One read tree as a tree index, kept as tree_index() keeps a phylo object:
@@ -167,8 +170,7 @@ connection_bytes <- function(connection) {
 index_of_read_tree <- function(tree) {
   root <- length(tree$tip_label) + 1L
   handle <- .Call(`_dendrokit_rcpp_buildTree`, tree$edge, root)
-  index <- new_tree_index(handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label)
-  index$root_edge <- tree$root_edge
+  index <- new_tree_index(handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label, tree$root_edge)
   if (!is.null(tree$comments)) {
     attr(index, "comments") <- data.frame(node = tree$comments$node, comment = tree$comments$comment,
                                           stringsAsFactors = FALSE)

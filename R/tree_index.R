@@ -32,7 +32,19 @@
 #' matrix, with the root `length(tip.label) + 1` as in ape's numbering; no
 #' phylogenetics package is needed for this. The index keeps its
 #' `tip.label` and `node.label`, so that queries take labels as well as ids
-#' (see [node_label()]), and its `edge.length`.
+#' (see [node_label()]), its `edge.length`, and its `root.edge` as the
+#' element `root_edge` (which [write_tree()] and [as_phylo()] keep). These
+#' must fit the edge matrix, or the call is a `"dendrokit_error"` naming
+#' the field and both counts: one node label per inner node (ape's
+#' `Nnode`, the distinct ids of the first column; `NULL` or
+#' `character(0)` for none), one edge length per row, one number as the
+#' root edge.
+#'
+#' A `multiPhylo` gives a list of indexes of class `"dendrokit_trees"` (see
+#' [tree_list-methods]), one per tree, named like it; tip labels kept once
+#' for all its trees (its attribute `"TipLabel"`, as
+#' [ape::.compressTipLabel()] makes) are each tree's. A tree that cannot be
+#' indexed is refused with its number and name.
 #'
 #' @section Ids:
 #' Every id that a function of the package takes, here and in the queries,
@@ -55,18 +67,21 @@
 #' Copies of a tree index share one native index, like environments do.
 #'
 #' @param edge A matrix or data frame with at least two columns (parent,
-#'   child) of node ids, or a `phylo` object.
-#' @param root The id of the root. When missing, the root of an edge list
-#'   is the only id of its first column that never occurs in its second
-#'   column (an error if there is no such id or more than one), and the root
-#'   of a `phylo` object is its number of tips plus one.
+#'   child) of node ids, or a `phylo` or `multiPhylo` object.
+#' @param root The id of the root (not for a `multiPhylo`). When missing,
+#'   the root of an edge list is the only id of its first column that never
+#'   occurs in its second column (an error if there is no such id or more
+#'   than one), and the root of a `phylo` object is its number of tips plus
+#'   one.
 #' @param edge_length `NULL`, or the length of each edge: numbers, one per
-#'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`.
+#'   row of `edge`. For a `phylo` object, `NULL` takes its `edge.length`
+#'   (and a `multiPhylo` takes no other).
 #' @param check `TRUE` to refuse edge rows that form no tree below the root,
 #'   `FALSE` to index them as they are.
 #' @section Errors:
 #' The checks made in R (ids, the shape of `edge`, a root that cannot be
-#' inferred, a `phylo` object without an edge matrix or tips, edge lengths,
+#' inferred, a `phylo` object without an edge matrix or tips, or with
+#' fields that do not fit it, edge lengths,
 #' an object passed as `tree` that is no tree index, id vectors of
 #' incompatible lengths, a bad `max_id`) raise errors of class
 #' `"dendrokit_error"`, before any native work. The errors that the index
@@ -77,7 +92,8 @@
 #' @return A tree index: an object of class `"dendrokit_tree"`, which prints
 #'   its numbers of nodes and edges, its root and its range of ids (see
 #'   [format.dendrokit_tree()]). Pass it as `tree` to the query functions;
-#'   [tree_handle()] gives its native handle.
+#'   [tree_handle()] gives its native handle. For a `multiPhylo`, a list of
+#'   them.
 #' @seealso [common_ancestor()], [node_path()], [descendants()],
 #'   [non_descendants()], [is_ancestor()], [ancestors()], [clade_size()],
 #'   [node_distance()] for the queries, [node_label()] for labels.
@@ -127,33 +143,72 @@
 tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
   call <- sys.call()
   check_flag(check, "check", call)
-  tip_label <- NULL
-  node_label <- NULL
-  if (inherits(edge, "phylo")) {
-    phylo <- edge
-    if (!is.list(phylo) || !is.matrix(phylo$edge)) {
-      abort("the phylo object has no `edge` matrix", call)
+  if (inherits(edge, "multiPhylo")) {
+    if (!missing(root) || !is.null(edge_length)) {
+      abort("a multiPhylo gives each tree's root and edge lengths: leave out `root` and `edge_length`", call)
     }
-    edge <- phylo$edge
-    if (missing(root)) {
-      if (is.null(phylo$tip.label)) {
-        abort("the phylo object has no `tip.label` to count its tips by; pass `root`", call)
-      }
-      root <- length(phylo$tip.label) + 1L
-    }
-    tip_label <- labels_of(phylo$tip.label, "tip.label", call)
-    node_label <- labels_of(phylo$node.label, "node.label", call)
-    if (is.null(edge_length)) edge_length <- phylo$edge.length
+    return(indexes_of_multiphylo(edge, check, call))
   }
+  if (inherits(edge, "phylo")) return(index_of_phylo(edge, root, edge_length, check, call))
   edge <- edge_matrix(edge, call)
   root <- if (missing(root)) infer_root(edge, call) else single_id(as_ids(root, "root", call), "root", call)
-  edge_length <- edge_lengths(edge_length, nrow(edge), call)
+  index_of_edges(edge, root, edge_lengths(edge_length, nrow(edge), "`edge_length`", call), NULL, check, call)
+}
+
+# A phylo object, indexed by its edge matrix with the root tips + 1 unless
+# `root` is given, keeping its labels, edge lengths (unless `edge_length` is
+# given) and root edge, each checked against the edge matrix.
+index_of_phylo <- function(phylo, root, edge_length, check, call) {
+  if (!is.list(phylo) || !is.matrix(phylo$edge)) abort("the phylo object has no `edge` matrix", call)
+  if (missing(root)) {
+    if (is.null(phylo$tip.label)) {
+      abort("the phylo object has no `tip.label` to count its tips by; pass `root`", call)
+    }
+    root <- length(phylo$tip.label) + 1L
+  }
+  tip_label <- labels_of(phylo$tip.label, "tip.label", call)
+  edge <- edge_matrix(phylo$edge, call)
+  root <- single_id(as_ids(root, "root", call), "root", call)
+  edge_length <- if (is.null(edge_length)) {
+    edge_lengths(phylo$edge.length, nrow(edge), "the phylo object's `edge.length`", call)
+  } else {
+    edge_lengths(edge_length, nrow(edge), "`edge_length`", call)
+  }
+  labels <- list(tip_label = tip_label, node_label = node_labels_of(phylo$node.label, edge, call),
+                 root_edge = root_edge_of(phylo$root.edge, call))
+  index_of_edges(edge, root, edge_length, labels, check, call)
+}
+
+# The trees of a multiPhylo, one index each, named like it; its tip labels
+# may be kept once for all trees, in its attribute "TipLabel". A tree that
+# cannot be indexed is refused with its number and name.
+indexes_of_multiphylo <- function(trees, check, call) {
+  shared_labels <- attr(trees, "TipLabel")
+  trees <- unclass(trees)
+  indexes <- lapply(seq_along(trees), function(position) {
+    phylo <- trees[[position]]
+    if (!is.null(shared_labels) && is.list(phylo)) phylo$tip.label <- shared_labels
+    withCallingHandlers(index_of_phylo(phylo, edge_length = NULL, check = check, call = call),
+      dendrokit_error = function(error) {
+        name <- names(trees)[position]
+        named <- !is.null(name) && !is.na(name) && name != ""
+        shown <- if (named) sprintf(" (%s)", encodeString(name, quote = "\"")) else ""
+        abort(sprintf("tree %d%s of the multiPhylo: %s", position, shown, conditionMessage(error)), call, error$kind)
+      })
+  })
+  names(indexes) <- names(trees)
+  tree_list(indexes)
+}
+
+# The build, checked or not, and the index of its result. `labels`: NULL, or
+# the tip_label, node_label and root_edge of a phylo object.
+index_of_edges <- function(edge, root, edge_length, labels, check, call) {
   handle <- if (check) {
     refusing_call(.Call(`_dendrokit_rcpp_buildCheckedTree`, edge, root), call)
   } else {
     .Call(`_dendrokit_rcpp_buildTree`, edge, root)
   }
-  new_tree_index(handle, edge, root, edge_length, tip_label, node_label)
+  new_tree_index(handle, edge, root, edge_length, labels$tip_label, labels$node_label, labels$root_edge)
 }
 
 # The index is an environment so that a handle rebuilt after unserialize()
@@ -167,10 +222,12 @@ tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
 # - tip_label, node_label: the labels of a phylo object's tips and inner
 #   nodes (ids 1 to the number of tips, then the inner nodes), or NULL;
 #   label_table: their native lookup, made at the first query by label;
+# - root_edge: the length of the edge above the root (a phylo object's
+#   root.edge, a read tree's root length), or NULL;
 # - node_count, min_id, max_id: the number of distinct ids of the edge rows
 #   and the root and the range of those that are not NA (NA if none is),
 #   counted at the build: `max_id` is the queries' default bound.
-new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_label) {
+new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_label, root_edge = NULL) {
   summary <- .Call(`_dendrokit_rcpp_summarizeIndex`, handle)
   index <- new.env(parent = emptyenv())
   index$handle <- handle
@@ -179,6 +236,7 @@ new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_labe
   index$edge_length <- edge_length
   index$tip_label <- tip_label
   index$node_label <- node_label
+  index$root_edge <- root_edge
   index$label_table <- NULL
   index$node_count <- summary[[1]]
   index$min_id <- as.integer(summary[[2]])

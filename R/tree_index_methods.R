@@ -2,8 +2,8 @@
 #'
 #' A tree index prints, formats and summarises as its numbers of nodes (the
 #' distinct ids of its edge rows and root) and edges, its root and its range
-#' of ids (those that are not `NA`), and, when it has them, its labels and
-#' edge lengths. These figures are counted when the index is built, so
+#' of ids (those that are not `NA`), and, when it has them, its labels,
+#' edge lengths and root edge. These figures are counted when the index is built, so
 #' describing even a large index costs nothing.
 #'
 #' @param x,object A tree index made by [tree_index()], or for `print()` and
@@ -12,8 +12,8 @@
 #' @return `format()`: a character vector, one element per line. `summary()`:
 #'   a list of class `"summary.dendrokit_tree"` with the elements `nodes`,
 #'   `edges`, `root`, `min_id`, `max_id`, `tip_labels`, `node_labels` (their
-#'   numbers) and `edge_lengths` (`TRUE` or `FALSE`). `print()` and `str()`
-#'   return their argument invisibly.
+#'   numbers), `edge_lengths` and `root_edge` (`TRUE` or `FALSE`).
+#'   `print()` and `str()` return their argument invisibly.
 #' @name tree_index-methods
 #' @examples
 #' tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
@@ -37,7 +37,7 @@ summary.dendrokit_tree <- function(object, ...) {
     nodes = object$node_count, edges = nrow(object$edge), root = object$root,
     min_id = object$min_id, max_id = object$max_id,
     tip_labels = length(object$tip_label), node_labels = length(object$node_label),
-    edge_lengths = !is.null(object$edge_length)
+    edge_lengths = !is.null(object$edge_length), root_edge = !is.null(object$root_edge)
   ), class = "summary.dendrokit_tree")
 }
 
@@ -47,7 +47,8 @@ format.summary.dendrokit_tree <- function(x, ...) {
   kept <- c(
     if (x$tip_labels > 0) count_of(x$tip_labels, "tip label"),
     if (x$node_labels > 0) count_of(x$node_labels, "node label"),
-    if (x$edge_lengths) "edge lengths"
+    if (x$edge_lengths) "edge lengths",
+    if (x$root_edge) "a root edge"
   )
   c(
     "<dendrokit tree index>",
@@ -84,8 +85,8 @@ str.dendrokit_tree <- function(object, ...) {
   invisible(object)
 }
 
-count_of <- function(n, noun) {
-  paste(format(n, big.mark = ",", scientific = FALSE), if (n == 1) noun else paste0(noun, "s"))
+count_of <- function(n, noun, plural = paste0(noun, "s")) {
+  paste(format(n, big.mark = ",", scientific = FALSE), if (n == 1) noun else plural)
 }
 
 format_id <- function(id) format(id, scientific = FALSE)

@@ -61,13 +61,40 @@ labels_of <- function(labels, field, call) {
   abort(sprintf("the phylo object's `%s` must be a character vector, not %s", field, describe_type(labels)), call)
 }
 
-edge_lengths <- function(lengths, rows, call) {
+# The edge lengths given as `what` (the argument or the phylo object's
+# field): NULL, or a double per edge row.
+edge_lengths <- function(lengths, rows, what, call) {
   if (is.null(lengths)) return(NULL)
   if (!is.numeric(lengths) || is.factor(lengths)) {
-    abort(sprintf("`edge_length` must be numbers, one per edge row, not %s", describe_type(lengths)), call)
+    abort(sprintf("%s must be numbers, one per edge row, not %s", what, describe_type(lengths)), call)
   }
   if (length(lengths) != rows) {
-    abort(sprintf("`edge_length` must have one number per edge row: %d rows, %d lengths", rows, length(lengths)), call)
+    abort(sprintf("%s must have one number per edge row: %d rows, %d lengths", what, rows, length(lengths)), call)
   }
   as.double(lengths)
+}
+
+# A phylo object's node labels name its inner nodes (the distinct ids of
+# the parent column, ape's Nnode) in id order: labels of another number
+# would name the wrong nodes. None at all (NULL or character(0)) is no
+# labels, as ape writes it.
+node_labels_of <- function(labels, edge, call) {
+  labels <- labels_of(labels, "node.label", call)
+  if (length(labels) == 0) return(NULL)
+  inner_nodes <- length(unique(edge[, 1]))
+  if (length(labels) != inner_nodes) {
+    abort(sprintf(
+      "the phylo object's `node.label` must have one label per inner node (Nnode): %s in its edge matrix, %s",
+      count_of(inner_nodes, "inner node"), count_of(length(labels), "label")
+    ), call)
+  }
+  labels
+}
+
+root_edge_of <- function(root_edge, call) {
+  if (is.null(root_edge)) return(NULL)
+  if (!is.numeric(root_edge) || is.factor(root_edge) || length(root_edge) != 1) {
+    abort(sprintf("the phylo object's `root.edge` must be one number, not %s", describe_type(root_edge)), call)
+  }
+  as.double(root_edge)
 }

@@ -13,18 +13,26 @@
 #' `;` for a node without a label; [read_tree()] reads both back as a tree
 #' of one node.
 #'
+#' The text is UTF-8: labels marked as latin1 or native text are converted,
+#' so that ape and [read_tree()] read back the same labels, whatever
+#' encoding they were marked with. A label that is no UTF-8 text (marked
+#' `"bytes"`, or marked `"UTF-8"` or native in a UTF-8 session, with bytes
+#' that are not UTF-8) is an error of class `"dendrokit_error"` that names
+#' its node. A path gets the UTF-8 bytes; a connection gets the text as R
+#' writes text to it, in the connection's encoding.
+#'
 #' The text is written natively, without recursion, in one walk of the
 #' tree.
 #'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
-#'   list of them.
+#'   list of them (such as the `"dendrokit_trees"` list of several trees).
 #' @param file A path or a connection to write the text to, or `""` to
 #'   return it.
 #' @param node `NULL` for the whole tree, or one node (an id or label, see
 #'   [tree_index()]) whose subtree is written; its own edge's length is not.
 #'   A tip is written as its label alone (`a;`).
 #' @return With `file = ""`, the text: a character vector with one string
-#'   per tree. Otherwise `file`, invisibly.
+#'   per tree, marked as UTF-8. Otherwise `file`, invisibly.
 #' @seealso [read_tree()], [as_phylo()].
 #' @export
 #' @examples
@@ -33,11 +41,13 @@
 #' write_tree(tree, node = "x")
 write_tree <- function(tree, file = "", node = NULL) {
   call <- sys.call()
-  trees <- if (is.list(tree) && !is.object(tree)) tree else list(tree)
+  trees <- if (is_tree_list(tree)) unclass(tree) else list(tree)
   if (!is.null(node) && length(trees) != 1) abort("`node` needs one tree, not a list of them", call)
   texts <- vapply(trees, newick_text, character(1), node = node, call = call, USE.NAMES = FALSE)
+  Encoding(texts) <- "UTF-8"
   if (identical(file, "")) return(texts)
-  writeLines(texts, file)
+  # A path gets the UTF-8 bytes; a connection the text in its own encoding.
+  writeLines(texts, file, useBytes = !inherits(file, "connection"))
   invisible(file)
 }
 
@@ -54,7 +64,38 @@ newick_text <- function(tree, node, call) {
     if (node != start) root_edge <- NULL
     start <- node
   }
-  bytes <- refusing_call(.Call(`_dendrokit_rcpp_writeNewick`, parts$edge, start, parts$tip_label, parts$node_label,
-                              parts$edge_length, root_edge), call)
+  tip_label <- utf8_labels(parts$tip_label, 0L, parts$ids, call)
+  node_label <- utf8_labels(parts$node_label, length(parts$tip_label), parts$ids, call)
+  bytes <- refusing_call(.Call(`_dendrokit_rcpp_writeNewick`, parts$edge, start, tip_label, node_label,
+                                parts$edge_length, root_edge), call)
   rawToChar(bytes)
+}
+
+# The labels as UTF-8 text, whatever encoding they are marked with, so that
+# ape and read_tree() read them back as they were. A label that is no text
+# (marked "bytes", or native in a UTF-8 session, or marked "UTF-8", and not
+# valid UTF-8) is refused, with the id of its node: enc2utf8() would write
+# its bytes as "<e9>". Label i is of id `offset` + i, or of the index's id
+# `ids[offset + i]` when its ids are not ape's. Only the labels whose bytes
+# are not UTF-8 have their encoding looked at, which is the slower pass.
+utf8_labels <- function(labels, offset, ids, call) {
+  if (is.null(labels)) return(NULL)
+  invalid <- which(!validUTF8(labels))
+  if (length(invalid) > 0) {
+    declared <- Encoding(labels[invalid])
+    refused <- declared != "latin1" & (declared != "unknown" | l10n_info()[["UTF-8"]])
+    if (any(refused)) {
+      first <- invalid[refused][1]
+      marked <- declared[refused][1]
+      # Shown by its bytes, escaped where they are no text.
+      shown <- labels[first]
+      Encoding(shown) <- "unknown"
+      abort(sprintf(
+        "cannot write the label %s of node %s: it is not UTF-8 text%s",
+        encodeString(shown, quote = "\""), if (is.null(ids)) offset + first else ids[offset + first],
+        if (marked == "unknown") "" else sprintf(" (its encoding is marked \"%s\")", marked)
+      ), call)
+    }
+  }
+  enc2utf8(labels)
 }

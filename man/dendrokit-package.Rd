@@ -6,7 +6,7 @@
 \alias{dendrokit-package}
 \title{dendrokit: Fast Repeated Ancestry Queries on Large Rooted Trees}
 \description{
-Builds an in-memory index of a rooted tree, given as an 'ape' 'phylo' object or as an edge list of node ids, once, and then answers repeated queries on it, for whole vectors of nodes in one call: the most recent common ancestor of two nodes or of a set of nodes, the path between two nodes, the descendants of a node or only its tips, the nodes outside a subtree, ancestry tests, the ancestors, children and parent of a node, clade sizes, and distances in edges or branch lengths. Queries take node ids or tip and node labels. Node ids may be any integers, walks never recurse, and bad input becomes an R error.
+Builds an in-memory index of a rooted tree, given as an 'ape' 'phylo' object or as an edge list of node ids, once, and then answers repeated queries on it, for whole vectors of nodes in one call: the most recent common ancestor of two nodes or of a set of nodes, the path between two nodes, the descendants of a node or only its tips, the nodes outside a subtree, ancestry tests, the ancestors, children and parent of a node, clade sizes, and distances in edges or branch lengths. Queries take node ids or tip and node labels. read_tree() reads Newick and Nexus files, plain or compressed, natively into indexes, write_tree() writes them back as Newick text, and as_phylo() gives the 'phylo' object of an index. Node ids may be any integers, walks never recurse, and bad input becomes an R error.
 }
 \details{
 Build an index once with \code{\link[=tree_index]{tree_index()}}, from a \code{phylo} object or an edge
@@ -26,6 +26,19 @@ nodes, or of a set of nodes;
 between two nodes;
 \item \code{\link[=node_label]{node_label()}}: the tip or node label of each id.
 }
+
+Trees are read and written natively, without recursion:
+\itemize{
+\item \code{\link[=read_tree]{read_tree()}}: the indexes of the trees of a Newick or Nexus file
+(plain or compressed), pipe, connection or text, numbered as ape
+numbers them; several trees give a list (see \link{tree_list-methods});
+\item \code{\link[=write_tree]{write_tree()}}: Newick text of an index, or of a list of them;
+\item \code{\link[=as_phylo]{as_phylo()}}: the ape \code{phylo} object of an index, or the \code{multiPhylo}
+of a list.
+}
+
+With ape loaded, \code{\link[ape:summary.phylo]{ape::Ntip()}}, \code{\link[ape:summary.phylo]{ape::Nnode()}} and \code{\link[ape:summary.phylo]{ape::Nedge()}} count
+the tips, nodes and edges of an index (see \link{ape-counts}).
 
 The answers agree with ape, phangorn and castor on \code{phylo} objects; the
 examples of each help page show them side by side. A tree index can be

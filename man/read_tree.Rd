@@ -23,7 +23,8 @@ tree), and \code{comment}, the text inside the brackets.}
 }
 \value{
 A tree index (see \code{\link[=tree_index]{tree_index()}}), or for a text of several
-trees a list of them, named by the tree names of a Nexus file. The root
+trees a list of them of class \code{"dendrokit_trees"} (see
+\link{tree_list-methods}), named by the tree names of a Nexus file. The root
 edge's length, if any, is the index's element \code{root_edge}.
 }
 \description{
@@ -39,7 +40,8 @@ their \code{(} opens; the edge rows are in ape's order too. So
 \code{as_phylo(read_tree(text = x))} has the \code{edge}, \code{tip.label},
 \code{node.label}, \code{Nnode}, \code{root.edge} and \code{edge.length} that
 \code{ape::read.tree(text = x)} gives, \code{NaN} standing for an edge without a
-length and \code{NA} for one the text spells \code{NA}.
+length and \code{NA} for one the text spells \code{NA}, but for the two differences
+below.
 
 A Nexus file is numbered as \code{\link[ape:read.nexus]{ape::read.nexus()}} numbers it, so that
 \code{as_phylo(read_tree(f))} has the trees of
@@ -56,6 +58,44 @@ A tree without parentheses is one node, the root, numbered 1, with its
 label as node label: \code{a;} (a tip alone, as \code{write_tree(x, node = "a")}
 writes it) and \verb{;} (a node without a label) both read; ape reads
 neither.
+}
+
+\section{Differences from ape}{
+
+Of a text that both read, the result differs from ape's in two ways:
+\itemize{
+\item lengths are correctly rounded: read to the nearest double, as C's
+\code{strtod()} reads them. ape's reader, like \code{\link[=as.numeric]{as.numeric()}}, can be one
+bit off: it reads \code{0.533387} as \code{0x1.111819d2391d6p-1}, where the
+nearest double is \code{0x1.111819d2391d5p-1};
+\item quoted labels lose their quotes, and \code{''} inside one reads as one
+quote: \code{'a b'} is the label \verb{a b}, \verb{'it''s'} the label \verb{it's}; ape
+keeps the quotes (\code{'a b'}), and gives \code{NA}, with a warning, for a label
+with \code{''} inside.
+}
+}
+
+\section{Files, pipes and connections}{
+
+A path is read plain or decompressed: gzip, bzip2 and xz files are known
+by their first bytes, whatever their name. A pipe, a FIFO or
+\verb{/dev/stdin} (as in \verb{cat t.nwk | Rscript -e 'dendrokit::read_tree("/dev/stdin")'}) is read to its end the same way.
+
+A connection is left as it was found. An unopened one is opened for the
+read and closed again, and stays usable (as \code{\link[=readLines]{readLines()}} does with
+it); an open one is read from where it stands to its end, and stays
+open. Either way it is the caller's to \code{\link[=close]{close()}}. Compressed bytes from
+a connection opened in binary mode are decompressed too.
+}
+
+\section{The name clash with castor}{
+
+The castor package exports a \code{read_tree()} and a \code{write_tree()} of its
+own, which take other arguments. When castor is attached after
+dendrokit (\code{library(castor)} last), its functions mask these: then
+\code{read_tree(file)} is castor's, which says "Could not parse Newick
+string". Call \code{dendrokit::read_tree()} and \code{dendrokit::write_tree()},
+or attach dendrokit last.
 }
 
 \section{Grammar}{
@@ -103,7 +143,13 @@ the last \verb{;}, a missing \verb{;}, an empty text, and bytes that no text hol
 (a binary file, a NUL byte even in a comment). A line ends at a newline,
 a carriage return, or both. The error's \code{kind} names the fault (such as
 \code{"length_not_a_number"}) and its \code{position} is
-\code{c(line =, column =, byte =)}. So is a file that does not exist.
+\code{c(line =, column =, byte =)}. So is a file that does not exist, and a
+compressed file that is empty, corrupt or cut short: the error says it
+could not be decompressed, and how much of its text was read before. (At
+a corrupt bzip2 block after the first, R stops without a word: the text
+then ends early, which the reader refuses where a tree is left
+unfinished.) What R cannot read from a file or connection is an error
+that says why.
 }
 
 \section{Memory}{
@@ -122,9 +168,16 @@ node_label(tree, 1:5)
 annotated <- read_tree(text = "((a[&h=1]:1,b:1)[&h=3]:1,c:2)[&R];", comments = TRUE)
 attr(annotated, "comments")
 
+trees <- read_tree(text = c("((a,b),c);", "((a,c),b);"))
+trees
+write_tree(trees)
+
 file <- tempfile(fileext = ".tre.gz")
-writeLines("((a,b),c);", gzfile(file))
+connection <- gzfile(file, "w")
+writeLines("((a,b),c);", connection)
+close(connection)
 read_tree(file)
+unlink(file)
 }
 \seealso{
 \code{\link[=write_tree]{write_tree()}} for the way back, \code{\link[=as_phylo]{as_phylo()}} for a \code{phylo}.

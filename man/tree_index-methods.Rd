@@ -32,14 +32,14 @@
 \code{format()}: a character vector, one element per line. \code{summary()}:
 a list of class \code{"summary.dendrokit_tree"} with the elements \code{nodes},
 \code{edges}, \code{root}, \code{min_id}, \code{max_id}, \code{tip_labels}, \code{node_labels} (their
-numbers) and \code{edge_lengths} (\code{TRUE} or \code{FALSE}). \code{print()} and \code{str()}
-return their argument invisibly.
+numbers), \code{edge_lengths} and \code{root_edge} (\code{TRUE} or \code{FALSE}).
+\code{print()} and \code{str()} return their argument invisibly.
 }
 \description{
 A tree index prints, formats and summarises as its numbers of nodes (the
 distinct ids of its edge rows and root) and edges, its root and its range
-of ids (those that are not \code{NA}), and, when it has them, its labels and
-edge lengths. These figures are counted when the index is built, so
+of ids (those that are not \code{NA}), and, when it has them, its labels,
+edge lengths and root edge. These figures are counted when the index is built, so
 describing even a large index costs nothing.
 }
 \examples{

@@ -8,15 +8,17 @@ tree_index(edge, root, edge_length = NULL, check = TRUE)
 }
 \arguments{
 \item{edge}{A matrix or data frame with at least two columns (parent,
-child) of node ids, or a \code{phylo} object.}
+child) of node ids, or a \code{phylo} or \code{multiPhylo} object.}
 
-\item{root}{The id of the root. When missing, the root of an edge list
-is the only id of its first column that never occurs in its second
-column (an error if there is no such id or more than one), and the root
-of a \code{phylo} object is its number of tips plus one.}
+\item{root}{The id of the root (not for a \code{multiPhylo}). When missing,
+the root of an edge list is the only id of its first column that never
+occurs in its second column (an error if there is no such id or more
+than one), and the root of a \code{phylo} object is its number of tips plus
+one.}
 
 \item{edge_length}{\code{NULL}, or the length of each edge: numbers, one per
-row of \code{edge}. For a \code{phylo} object, \code{NULL} takes its \code{edge.length}.}
+row of \code{edge}. For a \code{phylo} object, \code{NULL} takes its \code{edge.length}
+(and a \code{multiPhylo} takes no other).}
 
 \item{check}{\code{TRUE} to refuse edge rows that form no tree below the root,
 \code{FALSE} to index them as they are.}
@@ -25,7 +27,8 @@ row of \code{edge}. For a \code{phylo} object, \code{NULL} takes its \code{edge.
 A tree index: an object of class \code{"dendrokit_tree"}, which prints
 its numbers of nodes and edges, its root and its range of ids (see
 \code{\link[=format.dendrokit_tree]{format.dendrokit_tree()}}). Pass it as \code{tree} to the query functions;
-\code{\link[=tree_handle]{tree_handle()}} gives its native handle.
+\code{\link[=tree_handle]{tree_handle()}} gives its native handle. For a \code{multiPhylo}, a list of
+them.
 }
 \description{
 Indexes a rooted tree once, so that the queries can then answer any number
@@ -61,7 +64,19 @@ A \code{phylo} object (as made by the ape package, or any list of class
 matrix, with the root \code{length(tip.label) + 1} as in ape's numbering; no
 phylogenetics package is needed for this. The index keeps its
 \code{tip.label} and \code{node.label}, so that queries take labels as well as ids
-(see \code{\link[=node_label]{node_label()}}), and its \code{edge.length}.
+(see \code{\link[=node_label]{node_label()}}), its \code{edge.length}, and its \code{root.edge} as the
+element \code{root_edge} (which \code{\link[=write_tree]{write_tree()}} and \code{\link[=as_phylo]{as_phylo()}} keep). These
+must fit the edge matrix, or the call is a \code{"dendrokit_error"} naming
+the field and both counts: one node label per inner node (ape's
+\code{Nnode}, the distinct ids of the first column; \code{NULL} or
+\code{character(0)} for none), one edge length per row, one number as the
+root edge.
+
+A \code{multiPhylo} gives a list of indexes of class \code{"dendrokit_trees"} (see
+\link{tree_list-methods}), one per tree, named like it; tip labels kept once
+for all its trees (its attribute \code{"TipLabel"}, as
+\code{\link[ape:c.phylo]{ape::.compressTipLabel()}} makes) are each tree's. A tree that cannot be
+indexed is refused with its number and name.
 }
 \section{Ids}{
 
@@ -90,7 +105,8 @@ Copies of a tree index share one native index, like environments do.
 \section{Errors}{
 
 The checks made in R (ids, the shape of \code{edge}, a root that cannot be
-inferred, a \code{phylo} object without an edge matrix or tips, edge lengths,
+inferred, a \code{phylo} object without an edge matrix or tips, or with
+fields that do not fit it, edge lengths,
 an object passed as \code{tree} that is no tree index, id vectors of
 incompatible lengths, a bad \code{max_id}) raise errors of class
 \code{"dendrokit_error"}, before any native work. The errors that the index

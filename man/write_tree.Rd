@@ -8,7 +8,7 @@ write_tree(tree, file = "", node = NULL)
 }
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
-list of them.}
+list of them (such as the \code{"dendrokit_trees"} list of several trees).}
 
 \item{file}{A path or a connection to write the text to, or \code{""} to
 return it.}
@@ -19,7 +19,7 @@ A tip is written as its label alone (\code{a;}).}
 }
 \value{
 With \code{file = ""}, the text: a character vector with one string
-per tree. Otherwise \code{file}, invisibly.
+per tree, marked as UTF-8. Otherwise \code{file}, invisibly.
 }
 \description{
 Writes a tree index, or a list of them one per line, as Newick text that
@@ -36,6 +36,14 @@ index has one. A lone node is written as its label alone: \code{a;} for a tip,
 of one node.
 }
 \details{
+The text is UTF-8: labels marked as latin1 or native text are converted,
+so that ape and \code{\link[=read_tree]{read_tree()}} read back the same labels, whatever
+encoding they were marked with. A label that is no UTF-8 text (marked
+\code{"bytes"}, or marked \code{"UTF-8"} or native in a UTF-8 session, with bytes
+that are not UTF-8) is an error of class \code{"dendrokit_error"} that names
+its node. A path gets the UTF-8 bytes; a connection gets the text as R
+writes text to it, in the connection's encoding.
+
 The text is written natively, without recursion, in one walk of the
 tree.
 }

@@ -7,8 +7,8 @@ length_fields <- c("root.edge", "edge.length")
 
 # Expects that dendrokit's trees (tree indexes, one or a list) have the
 # fields of ape's (phylo or multiPhylo). Lengths may differ in the last bit:
-# dendrokit reads a decimal to the nearest double, as as.numeric() does, and
-# ape's reader does not always.
+# dendrokit reads a decimal to the nearest double, and ape's reader, like
+# as.numeric(), does not always.
 expect_same_as_ape <- function(ours, theirs, label) {
   if (inherits(theirs, "phylo")) theirs <- list(theirs)
   if (inherits(ours, "dendrokit_tree")) ours <- list(ours)

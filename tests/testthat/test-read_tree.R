@@ -60,6 +60,12 @@ test_that("quoted labels lose their quotes and read '' as a quote, where ape kee
   expect_identical(tree_labels_of(read_tree(text = text)), gsub("^'|'$", "", c(theirs$tip.label, theirs$node.label)))
 })
 
+test_that("lengths are read to the nearest double, where ape's reader and as.numeric() can be one bit off", {
+  # R's own reading of these decimals (on x86-64 Linux) is one bit above.
+  nearest <- as.numeric(c("0x1.111819d2391d5p-1", "0x1.0b53f118dc6fdp-6"))
+  expect_identical(read_tree(text = "(a:0.533387,b:0.0163164);")$edge_length, nearest)
+})
+
 test_that("the index answers queries by label at once, and prints its labels and lengths", {
   tree <- read_tree(text = "((A:1,B:2)AB:1,C:3)root:0.5;")
   expect_identical(common_ancestor(tree, "A", "B"), 5L)
@@ -69,7 +75,7 @@ test_that("the index answers queries by label at once, and prints its labels and
   expect_identical(tree$root_edge, 0.5)
   expect_identical(format(tree), c(
     "<dendrokit tree index>", "5 nodes, 4 edges, root 4, ids 1 to 5",
-    "with 3 tip labels, 2 node labels and edge lengths"
+    "with 3 tip labels, 2 node labels, edge lengths and a root edge"
   ))
 })
 
@@ -85,6 +91,7 @@ test_that("comments = TRUE keeps each comment with the node it follows", {
 
 test_that("several trees give a list of indexes", {
   trees <- read_tree(text = "(a,b);\n((c,d),e);\n")
+  expect_s3_class(trees, "dendrokit_trees")
   expect_length(trees, 2)
   expect_identical(trees[[2]]$tip_label, c("c", "d", "e"))
   expect_identical(common_ancestor(trees[[2]], "c", "d"), 5L)
@@ -155,10 +162,14 @@ test_that("files are read plain, compressed with gzip, bzip2 or xz, and from con
     expect_identical(trees[[1]]$edge_length, c(1, 1, 2, 3), label = kind)
     expect_identical(trees[[2]]$tip_label, c("d", "e"), label = kind)
   }
-  expect_identical(read_tree(textConnection("((a,b),c);"))$tip_label, c("a", "b", "c"))
+  connection <- textConnection("((a,b),c);")
+  expect_identical(read_tree(connection)$tip_label, c("a", "b", "c"))
+  close(connection)
   path <- withr::local_tempfile()
   writeLines(text, path)
-  expect_identical(read_tree(file(path))[[1]]$tip_label, c("a", "b", "c"))
+  connection <- file(path)
+  expect_identical(read_tree(connection)[[1]]$tip_label, c("a", "b", "c"))
+  close(connection)
 })
 
 test_that("Nexus trees are read as ape::read.nexus() reads them, with and without a translate table", {

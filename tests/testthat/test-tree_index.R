@@ -174,6 +174,73 @@ test_that("a phylo object gives the index of its edge matrix and root tips + 1, 
                fixed = TRUE, class = "dendrokit_error")
 })
 
+test_that("a phylo object's node labels, edge lengths and root edge must fit its edge matrix", {
+  # example_phylo: 3 tips, 2 inner nodes (4 and 5), 4 edge rows.
+  with_fields <- function(...) modifyList(example_phylo, list(...))
+  refused <- list(
+    list(phylo = with_fields(node.label = "x"),
+         message = paste("the phylo object's `node.label` must have one label per inner node (Nnode):",
+                         "2 inner nodes in its edge matrix, 1 label")),
+    list(phylo = with_fields(node.label = c("a", "b", "c")),
+         message = "2 inner nodes in its edge matrix, 3 labels"),
+    list(phylo = with_fields(edge.length = c(1, 2, 3)),
+         message = "the phylo object's `edge.length` must have one number per edge row: 4 rows, 3 lengths"),
+    list(phylo = with_fields(edge.length = numeric(0)),
+         message = "the phylo object's `edge.length` must have one number per edge row: 4 rows, 0 lengths"),
+    list(phylo = with_fields(edge.length = c("1", "2", "3", "4")),
+         message = "the phylo object's `edge.length` must be numbers, one per edge row, not a character vector"),
+    list(phylo = with_fields(root.edge = c(1, 2)),
+         message = "the phylo object's `root.edge` must be one number, not a double vector"),
+    list(phylo = with_fields(root.edge = "1"),
+         message = "the phylo object's `root.edge` must be one number, not a character vector")
+  )
+  for (case in refused) {
+    expect_error(tree_index(case$phylo), case$message, fixed = TRUE, class = "dendrokit_error")
+  }
+  # As ape does, no labels at all are no node labels; `edge_length` given
+  # replaces the phylo object's lengths, checked by its own name.
+  expect_null(tree_index(with_fields(node.label = character(0)))$node_label)
+  expect_identical(tree_index(with_fields(edge.length = 1:3), edge_length = 4:1)$edge_length, as.double(4:1))
+  expect_error(tree_index(example_phylo, edge_length = 1:3), "`edge_length` must have one number per edge row",
+               fixed = TRUE, class = "dendrokit_error")
+})
+
+test_that("a phylo object's root edge is kept, and written and converted back", {
+  phylo <- modifyList(example_phylo, list(edge.length = c(1, 0.25, 0.5, 2), root.edge = 0.75,
+                                          node.label = c("r", "x")))
+  tree <- tree_index(phylo)
+  expect_identical(tree$root_edge, 0.75)
+  expect_identical(unclass(as_phylo(tree))[phylo_fields], unclass(phylo)[phylo_fields])
+  expect_identical(write_tree(tree), "((t1:0.25,t2:0.5)x:1,t3:2)r:0.75;")
+  expect_identical(read_tree(text = write_tree(tree))$root_edge, 0.75)
+  expect_null(tree_index(example_phylo)$root_edge)
+  skip_if_not_installed("ape")
+  expect_identical(ape::read.tree(text = write_tree(tree))$root.edge, 0.75)
+})
+
+test_that("a multiPhylo gives a list of indexes named like it, its shared tip labels too", {
+  skip_if_not_installed("ape")
+  withr::local_seed(20)
+  phylos <- ape::rmtree(4, 12)
+  names(phylos) <- c("first", "second", "third", "fourth")
+  phylos[[3]]$root.edge <- 2
+  for (trees in list(phylos, ape::.compressTipLabel(phylos))) {
+    indexes <- tree_index(trees)
+    expect_s3_class(indexes, "dendrokit_trees")
+    expect_identical(names(indexes), names(trees))
+    for (i in seq_along(trees)) {
+      expect_identical(unclass(as_phylo(indexes[[i]]))[phylo_fields], unclass(trees[[i]])[phylo_fields])
+    }
+  }
+  expect_identical(length(tree_index(phylos[0])), 0L)
+  broken <- phylos
+  broken[[2]]$node.label <- "x"
+  expect_error(tree_index(broken), "tree 2 (\"second\") of the multiPhylo: the phylo object's `node.label`",
+               fixed = TRUE, class = "dendrokit_error")
+  expect_error(tree_index(unname(broken)), "tree 2 of the multiPhylo: ", fixed = TRUE, class = "dendrokit_error")
+  expect_error(tree_index(phylos, root = 13), "leave out `root` and `edge_length`", class = "dendrokit_error")
+})
+
 test_that("a phylo object without an edge matrix or tips is an R error", {
   cases <- list(
     list(phylo = structure(list(tip.label = "a"), class = "phylo"),
@@ -236,8 +303,10 @@ test_that("a tree index prints, formats and summarises as its size, root and id 
   expect_identical(
     unclass(summary(tree_index(labelled))),
     list(nodes = 5, edges = 4L, root = 4L, min_id = 1L, max_id = 5L, tip_labels = 3L, node_labels = 2L,
-         edge_lengths = TRUE)
+         edge_lengths = TRUE, root_edge = FALSE)
   )
+  labelled$root.edge <- 0.5
+  expect_identical(format(tree_index(labelled))[3], "with 3 tip labels, 2 node labels, edge lengths and a root edge")
   expect_identical(format(tree_index(matrix(integer(), ncol = 2), root = NA))[2],
                    "1 node, 0 edges, root NA, ids NA to NA")
   expect_output(str(list(index = tree_index(example_edge))), "$ index:<dendrokit tree index> 6 nodes", fixed = TRUE)

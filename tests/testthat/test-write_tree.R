@@ -59,3 +59,49 @@ test_that("an index from an edge list is written with its ids as labels", {
   expect_identical(write_tree(tree), "((7:3,8:4)20:1,30:2)100;")
   expect_identical(write_tree(tree, node = 20), "(7:3,8:4)20;")
 })
+
+test_that("labels are written as UTF-8 whatever encoding they are marked with, and read back the same", {
+  marked <- function(text, encoding) {
+    Encoding(text) <- encoding
+    text
+  }
+  labels <- c(marked("caf\xe9", "latin1"), "\u00e9t\u00e9", marked("na\xc3\xafve", "bytes"), "plain")
+  written <- c("caf\u00e9", "\u00e9t\u00e9", "na\u00efve", "plain")
+  phylo <- structure(list(edge = cbind(5L, 1:4), tip.label = labels, Nnode = 1L,
+                          node.label = marked("\xc5ngstr\xf6m", "latin1")), class = "phylo")
+  tree <- tree_index(phylo)
+  text <- write_tree(tree)
+  expect_identical(text, paste0("(", paste(written, collapse = ","), ")\u00c5ngstr\u00f6m;"))
+  expect_identical(Encoding(text), "UTF-8")
+  again <- read_tree(text = text)
+  expect_identical(again$tip_label, written)
+  expect_identical(again$node_label, "\u00c5ngstr\u00f6m")
+  path <- withr::local_tempfile()
+  write_tree(tree, path)
+  expect_true(validUTF8(readLines(path, encoding = "bytes")))
+  expect_identical(read_tree(path)$tip_label, written)
+  # A connection gets the same text.
+  connection <- file(path, "w")
+  write_tree(tree, connection)
+  close(connection)
+  expect_identical(read_tree(path)$tip_label, written)
+  skip_if_not_installed("ape")
+  expect_identical(ape::read.tree(text = text)$tip.label, written)
+})
+
+test_that("a label that is not UTF-8 text is refused, with its node", {
+  bytes <- "caf\xe9"
+  Encoding(bytes) <- "bytes"
+  cases <- list(
+    list(labels = c("a", bytes),
+         message = "cannot write the label \"caf\\xe9\" of node 2: it is not UTF-8 text (its encoding is marked \"bytes\")"),
+    # Native text, in a UTF-8 session.
+    list(labels = c(rawToChar(as.raw(c(0x62, 0xff))), "a"),
+         message = "cannot write the label \"b\\xff\" of node 1: it is not UTF-8 text")
+  )
+  if (!l10n_info()[["UTF-8"]]) cases <- cases[1]
+  for (case in cases) {
+    phylo <- structure(list(edge = cbind(3L, 1:2), tip.label = case$labels, Nnode = 1L), class = "phylo")
+    expect_error(write_tree(tree_index(phylo)), case$message, fixed = TRUE, class = "dendrokit_error")
+  }
+})

@@ -1,0 +1,105 @@
+#' A list of tree indexes
+#'
+#' [read_tree()] of a text of several trees, and [tree_index()] of a
+#' `multiPhylo`, give a list of tree indexes of class `"dendrokit_trees"`,
+#' named by the trees' names if they have any. It is a list like any other:
+#' `[[`, `$`, `length()`, `names()`, `lapply()` and `[` (which keeps the
+#' class) work on it, and every function that takes a list of indexes
+#' ([write_tree()], [as_phylo()], [ape::Ntip()], ...) takes it. It prints in
+#' a few lines, however many trees it holds: their number, their sizes in
+#' brief and their first names.
+#'
+#' @param x,object A list of tree indexes, or for `print()` and `format()`
+#'   also its summary.
+#' @param i Which trees to keep, as for any list.
+#' @param ... Ignored.
+#' @return `summary()`: a list of class `"summary.dendrokit_trees"` with the
+#'   elements `trees` (their number), `tips`, `nodes` and `edges` (one count
+#'   per tree) and `names` (`NULL` for a list without names). `format()`: a
+#'   character vector, one element per line. `print()` returns its argument
+#'   invisibly; `[` a list of class `"dendrokit_trees"`.
+#' @seealso [tree_index-methods] for one index.
+#' @name tree_list-methods
+#' @examples
+#' trees <- read_tree(text = c("((a,b),c);", "((a,c),b);", "(((a,b),c),d);"))
+#' trees
+#' trees[2:3]
+#' summary(trees)$tips
+#' lapply(trees, common_ancestor, "a", "b")
+NULL
+
+# A list of tree indexes, as read_tree() and tree_index() give several.
+tree_list <- function(indexes) structure(indexes, class = "dendrokit_trees")
+
+# Whether `tree` is a list of indexes rather than one: a plain list, or a
+# list of class "dendrokit_trees".
+is_tree_list <- function(tree) inherits(tree, "dendrokit_trees") || (is.list(tree) && !is.object(tree))
+
+# The trees of a list of tree indexes, as a plain list; an element that is no
+# index (put there by `[[<-`) is refused.
+checked_trees <- function(trees, call) {
+  trees <- unclass(trees)
+  for (position in seq_along(trees)) {
+    if (!inherits(trees[[position]], "dendrokit_tree")) {
+      abort(sprintf("element %d of the list is not a tree index but %s", position, describe_type(trees[[position]])),
+            call)
+    }
+  }
+  trees
+}
+
+#' @rdname tree_list-methods
+#' @export
+`[.dendrokit_trees` <- function(x, i) tree_list(unclass(x)[i])
+
+#' @rdname tree_list-methods
+#' @export
+summary.dendrokit_trees <- function(object, ...) {
+  trees <- checked_trees(object, sys.call())
+  count <- function(of) vapply(trees, of, integer(1), USE.NAMES = FALSE)
+  structure(list(
+    trees = length(trees), tips = count(tip_count), nodes = count(function(tree) as.integer(tree$node_count)),
+    edges = count(function(tree) nrow(tree$edge)), names = names(trees)
+  ), class = "summary.dendrokit_trees")
+}
+
+#' @rdname tree_list-methods
+#' @export
+format.summary.dendrokit_trees <- function(x, ...) {
+  header <- sprintf("<list of %s>", count_of(x$trees, "dendrokit tree index", "dendrokit tree indexes"))
+  if (x$trees == 0) return(header)
+  sizes <- sprintf(
+    "%s, %s%s", count_range(x$tips, "tip"), count_range(x$nodes, "node"),
+    if (x$trees > 1 && all(x$tips == x$tips[1]) && all(x$nodes == x$nodes[1])) " each" else ""
+  )
+  c(header, sizes, if (!is.null(x$names)) paste("names:", shown_names(x$names)))
+}
+
+#' @rdname tree_list-methods
+#' @export
+format.dendrokit_trees <- function(x, ...) format(summary(x))
+
+#' @rdname tree_list-methods
+#' @export
+print.dendrokit_trees <- function(x, ...) {
+  cat(format(x), sep = "\n")
+  invisible(x)
+}
+
+#' @rdname tree_list-methods
+#' @export
+print.summary.dendrokit_trees <- print.dendrokit_trees
+
+# "3 tips", or the range "3 to 5 tips" of counts that differ.
+count_range <- function(counts, noun) {
+  if (all(counts == counts[1])) return(count_of(counts[1], noun))
+  sprintf("%s to %s", format(min(counts), big.mark = ",", scientific = FALSE), count_of(max(counts), noun))
+}
+
+# The first names, and how many there are in all.
+shown_names <- function(names, shown = 3L) {
+  quoted <- encodeString(utils::head(names, shown), quote = "\"")
+  quoted[is.na(utils::head(names, shown))] <- "NA"
+  if (length(names) <= shown) return(paste(quoted, collapse = ", "))
+  sprintf("%s, ... (%s in all)", paste(quoted, collapse = ", "), format(length(names), big.mark = ","))
+}

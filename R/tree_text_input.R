@@ -1,0 +1,188 @@
+# The bytes that read_tree() parses: of a text, of a file (plain or
+# compressed; a regular file, or a stream such as a pipe, a FIFO or
+# /dev/stdin), or of a connection, which is left as it was found. R's own
+# warnings and errors while reading become dendrokit_errors that say what
+# was read and what went wrong.
+
+text_bytes <- function(text, call) {
+  if (!is.character(text)) abort(sprintf("`text` must be a character vector, not %s", describe_type(text)), call)
+  lines_bytes(text)
+}
+
+lines_bytes <- function(lines) charToRaw(enc2utf8(paste(lines, collapse = "\n")))
+
+# The bytes of a file, decompressed, or of a connection.
+file_bytes <- function(file, call) {
+  if (inherits(file, "connection")) return(connection_bytes(file, call))
+  if (!is.character(file) || length(file) != 1 || is.na(file)) {
+    abort(sprintf("`file` must be a path or a connection, not %s", describe_type(file)), call)
+  }
+  path <- path.expand(file)
+  if (!file.exists(path) || dir.exists(path)) abort(sprintf("cannot read `file`: there is no file \"%s\"", file), call)
+  subject <- encodeString(file, quote = "\"")
+  failing_as(subject, call, {
+    size <- file.size(path)
+    # A pipe, a FIFO or /dev/stdin has no size, and its bytes can be read
+    # only once: they are read whole before their first bytes are looked at.
+    if (is.na(size) || size == 0) {
+      decompressed(whole_stream(file(path, "rb", raw = TRUE)), subject, call)
+    } else {
+      format <- compression_of(readBin(path, "raw", magic_size))
+      if (is.na(format)) readBin(path, "raw", size) else decompressed_file(path, format, subject, call)
+    }
+  })
+}
+
+# A connection as the user left it: an unopened one is read by one
+# readLines() call, which opens it for that call and closes it again without
+# destroying it (close() would); an open one is read from where it stands to
+# its end and stays open.
+connection_bytes <- function(connection, call) {
+  subject <- "the connection"
+  failing_as(subject, call, {
+    if (!isOpen(connection) || summary(connection)$text == "text") {
+      lines_bytes(connection_lines(connection))
+    } else {
+      decompressed(read_to_end(connection, stop_reading), subject, call)
+    }
+  })
+}
+
+# readLines() of a connection, whose warnings become errors (a nul byte
+# would end its line, text that the connection's encoding does not hold
+# would be lost), but for a last line without a newline.
+connection_lines <- function(connection) {
+  incomplete <- gettextf("incomplete final line found on '%s'", summary(connection)$description, domain = "R")
+  withCallingHandlers(readLines(connection), warning = function(warning) {
+    if (identical(conditionMessage(warning), incomplete)) invokeRestart("muffleWarning")
+    stop(conditionMessage(warning), call. = FALSE)
+  })
+}
+
+# Evaluates `expr`, turning the warnings and errors of R that it raises
+# (a file that cannot be opened, a broken connection) into a dendrokit_error
+# naming `subject`; the package's own errors pass unchanged.
+failing_as <- function(subject, call, expr) {
+  refuse <- function(condition) {
+    if (!inherits(condition, "dendrokit_error")) {
+      abort(sprintf("cannot read `file`: %s: %s", subject, conditionMessage(condition)), call)
+    }
+  }
+  withCallingHandlers(expr, warning = refuse, error = refuse)
+}
+
+# Reads an open binary connection to its end. The first warning or error of
+# R while reading is passed to `failed` with the number of bytes read before
+# it: reading in chunks of 1 MB, that number says where to within a chunk.
+read_to_end <- function(connection, failed) {
+  chunks <- list()
+  read <- 0
+  report <- function(condition) {
+    if (!inherits(condition, "dendrokit_error")) failed(conditionMessage(condition), read)
+  }
+  withCallingHandlers(
+    repeat {
+      chunk <- readBin(connection, "raw", 1048576L)
+      if (length(chunk) == 0) break
+      chunks[[length(chunks) + 1L]] <- chunk
+      read <- read + length(chunk)
+    },
+    warning = report, error = report
+  )
+  if (length(chunks) == 0) return(raw(0))
+  unlist(chunks, use.names = FALSE)
+}
+
+# Reading stops with R's message; failing_as() names what was read.
+stop_reading <- function(message, read) stop(message, call. = FALSE)
+
+whole_stream <- function(connection) {
+  # Opened first: a connection that cannot be opened has nothing to close.
+  force(connection)
+  on.exit(close(connection))
+  read_to_end(connection, stop_reading)
+}
+
+# The bytes of a stream or connection, decompressed when they start as a
+# compressed file does: written to a temporary file, they go through the
+# same decompression as a compressed file.
+decompressed <- function(bytes, subject, call) {
+  format <- compression_of(bytes[seq_len(min(length(bytes), magic_size))])
+  if (is.na(format)) return(bytes)
+  path <- tempfile("dendrokit-")
+  on.exit(unlink(path))
+  writeBin(bytes, path)
+  rm(bytes)
+  decompressed_file(path, format, subject, call)
+}
+
+# The magic bytes that open a gzip, bzip2 or xz file, which gzfile()
+# decompresses: gzip's with its one compression method (deflate); bzip2's
+# with a block size and the marker of a first block or of the end (so that
+# a text starting "BZh" is read as text); xz's whole.
+magic_size <- 10L
+compression_of <- function(head) {
+  starts <- function(...) {
+    magic <- c(...)
+    length(head) >= length(magic) && all(head[seq_along(magic)] == magic)
+  }
+  if (starts(as.raw(c(0x1f, 0x8b, 0x08)))) return("gzip")
+  if (length(head) >= 4 && head[4] >= charToRaw("1") && head[4] <= charToRaw("9") &&
+      (starts(charToRaw("BZh"), head[4], bzip2_block) || starts(charToRaw("BZh"), head[4], bzip2_end))) {
+    return("bzip2")
+  }
+  if (starts(as.raw(c(0xfd, 0x37, 0x7a, 0x58, 0x5a, 0x00)))) return("xz")
+  NA_character_
+}
+
+bzip2_block <- as.raw(c(0x31, 0x41, 0x59, 0x26, 0x53, 0x59))
+bzip2_end <- as.raw(c(0x17, 0x72, 0x45, 0x38, 0x50, 0x90))
+
+# The text of a compressed file, decompressed by gzfile(), which also reads
+# several concatenated streams. R stops at corrupt data with a warning or an
+# error, which names how far the text was read. It stops without a word at
+# the end of a file cut short, and at a corrupt bzip2 block: the end of the
+# file is checked, and a bzip2 file whose first block gives no text is
+# refused.
+decompressed_file <- function(path, format, subject, call) {
+  refuse <- function(problem, read) {
+    where <- if (read > 0) sprintf(", beyond the first %s bytes of its text", format(read, big.mark = ",")) else ""
+    abort(sprintf("cannot read `file`: %s could not be decompressed as %s (%s)%s", subject, format, problem, where),
+          call)
+  }
+  connection <- gzfile(path, "rb")
+  on.exit(close(connection))
+  bytes <- read_to_end(connection, refuse)
+  if (is_cut_short(path, format, length(bytes))) refuse("the file ends before its compressed data does", length(bytes))
+  if (length(bytes) == 0) {
+    if (format == "bzip2" && identical(readBin(path, "raw", magic_size)[5:10], bzip2_block)) {
+      refuse("its first block gives no text", 0)
+    }
+    abort(sprintf("cannot read `file`: %s is compressed (%s) and holds no text, so no tree", subject, format), call)
+  }
+  bytes
+}
+
+# Whether a compressed file lacks the end of its last stream. gzip ends a
+# stream with the size of its text modulo 2^32, so a last stream that claims
+# more text than the whole file gave was cut (the streams before it give
+# the rest). bzip2 ends one with a 48-bit marker and a 32-bit checksum, padded
+# to a whole byte. xz, whose end R checks, is not looked at.
+is_cut_short <- function(path, format, text_size) {
+  if (format == "xz") return(FALSE)
+  size <- file.size(path)
+  last <- min(size, 11)
+  connection <- file(path, "rb", raw = TRUE)
+  on.exit(close(connection))
+  seek(connection, size - last)
+  tail <- readBin(connection, "raw", last)
+  if (format == "gzip") return(size < 18 || sum(as.numeric(tail[last - 3:0]) * 256^(0:3)) > text_size)
+  bits <- function(bytes) as.vector(matrix(as.integer(rawToBits(bytes)), 8)[8:1, ])
+  tail_bits <- bits(tail)
+  end_bits <- bits(bzip2_end)
+  ends_at <- function(padding) {
+    start <- length(tail_bits) - padding - 80
+    start >= 0 && identical(tail_bits[start + 1:48], end_bits) && !any(tail_bits[start + 80 + seq_len(padding)] == 1L)
+  }
+  !any(vapply(0:7, ends_at, logical(1)))
+}

@@ -1,0 +1,138 @@
+# Files, streams and connections as read_tree() reads them.
+
+# The file of `text` written through `writer` (file, gzfile, bzfile or
+# xzfile), in a temporary file that the caller's frame removes.
+written_file <- function(text, writer, envir = parent.frame()) {
+  path <- withr::local_tempfile(.local_envir = envir)
+  connection <- writer(path, "wb")
+  writeLines(text, connection)
+  close(connection)
+  path
+}
+
+# The bytes of `path` with `edit` applied to them, in a new temporary file.
+edited_file <- function(path, edit, envir = parent.frame()) {
+  edited <- withr::local_tempfile(.local_envir = envir)
+  writeBin(edit(readBin(path, "raw", file.size(path))), edited)
+  edited
+}
+
+test_that("an empty, corrupt or cut compressed file, and text that starts as one, say what is wrong", {
+  text <- rep("((a:1,b:2):1,c:3);", 200)
+  corrupt <- function(bytes) replace(bytes, 30:40, as.raw(0x55))
+  cut <- function(bytes) bytes[seq_len(length(bytes) %/% 2)]
+  cases <- list(
+    list(file = written_file(character(0), gzfile), problem = "is compressed (gzip) and holds no text, so no tree"),
+    list(file = written_file(character(0), bzfile), problem = "is compressed (bzip2) and holds no text, so no tree"),
+    list(file = written_file(character(0), xzfile), problem = "is compressed (xz) and holds no text, so no tree"),
+    list(file = edited_file(written_file(text, gzfile), corrupt),
+         problem = "could not be decompressed as gzip (invalid or incomplete compressed data)"),
+    list(file = edited_file(written_file(text, bzfile), corrupt),
+         problem = "could not be decompressed as bzip2 (its first block gives no text)"),
+    list(file = edited_file(written_file(text, xzfile), corrupt),
+         problem = "could not be decompressed as xz (lzma decoder corrupt data)"),
+    list(file = edited_file(written_file(text, gzfile), cut),
+         problem = "could not be decompressed as gzip (the file ends before its compressed data does)"),
+    list(file = edited_file(written_file(text, bzfile), cut),
+         problem = "could not be decompressed as bzip2 (the file ends before its compressed data does)"),
+    list(file = edited_file(written_file(text, xzfile), cut), problem = "could not be decompressed as xz (")
+  )
+  for (case in cases) {
+    expect_error(read_tree(case$file), sprintf("cannot read `file`: \"%s\" %s", case$file, case$problem),
+                 fixed = TRUE, class = "dendrokit_error")
+  }
+  # Through a connection, the bytes are named as the connection's.
+  connection <- file(cases[[4]]$file, "rb")
+  on.exit(close(connection))
+  expect_error(read_tree(connection), paste("cannot read `file`: the connection", cases[[4]]$problem), fixed = TRUE,
+               class = "dendrokit_error")
+  # "BZh" opens a bzip2 file only when a block or the end follows: here it
+  # is text, refused by the reader with its place.
+  expect_error(read_tree(written_file("BZh, said the tree", file)), "at line 1, column", fixed = TRUE,
+               class = "dendrokit_error")
+  # Concatenated streams are one text.
+  doubled <- edited_file(written_file("((a,b),c);", gzfile), function(bytes) c(bytes, bytes))
+  expect_length(read_tree(doubled), 2)
+})
+
+test_that("a pipe and a FIFO read like any stream, compressed or not", {
+  skip_on_os("windows")
+  skip_on_cran()
+  tools <- Sys.which(c("mkfifo", "timeout", "sh", "gzip", "bzip2"))
+  skip_if(any(!nzchar(tools)), "mkfifo, timeout, sh, gzip or bzip2 is missing")
+  text <- c("#NEXUS", "begin trees;", "tree one = ((a:1,b:2):1,c:3);", "tree two = ((a,c),b);", "end;")
+  source_file <- withr::local_tempfile()
+  writeLines(text, source_file)
+  fifo <- withr::local_tempfile()
+  # A fresh R process reads the stream and prints the trees it read, and
+  # nothing else (no warning); each process gives up after a minute, so a
+  # reader that waits for ever fails.
+  r_reads <- function(path) {
+    sprintf("R_LIBS=%s timeout 60 %s -e %s 2>&1", shQuote(paste(.libPaths(), collapse = .Platform$path.sep)),
+            shQuote(file.path(R.home("bin"), "Rscript")),
+            shQuote(sprintf("cat(dendrokit::write_tree(dendrokit::read_tree('%s')), sep = '\\n')", path)))
+  }
+  # A writer into the FIFO, in the background, that gives up after a minute.
+  fifo_writer <- function(command) {
+    sprintf("mkfifo %s && (timeout 60 sh -c %s &)", shQuote(fifo), shQuote(paste(command, ">", shQuote(fifo))))
+  }
+  commands <- c(
+    plain_pipe = paste("cat", shQuote(source_file), "|", r_reads("/dev/stdin")),
+    gzip_pipe = paste("gzip -c", shQuote(source_file), "|", r_reads("/dev/stdin")),
+    plain_fifo = paste(fifo_writer(paste("cat", shQuote(source_file))), "&&", r_reads(fifo)),
+    bzip2_fifo = paste(fifo_writer(paste("bzip2 -c", shQuote(source_file))), "&&", r_reads(fifo))
+  )
+  for (name in names(commands)) {
+    unlink(fifo)
+    output <- suppressWarnings(system(commands[[name]], intern = TRUE))
+    expect_identical(output, c("((a:1,b:2):1,c:3);", "((a,c),b);"), label = name)
+  }
+})
+
+test_that("a connection is left as it was found: unopened and usable, or open", {
+  text <- c("((a,b),c);", "((d,e),f);")
+  plain <- written_file(text, file)
+  gzipped <- written_file(text, gzfile)
+  makers <- list(
+    file = function() file(plain), gzfile = function() gzfile(gzipped), file_of_gzip = function() file(gzipped)
+  )
+  for (name in names(makers)) {
+    connection <- makers[[name]]()
+    expect_length(read_tree(connection), 2)
+    expect_false(isOpen(connection), label = name)
+    expect_identical(readLines(connection), text, label = name)
+    close(connection)
+    for (mode in c("r", "rb")) {
+      connection <- makers[[name]]()
+      open(connection, mode)
+      expect_identical(write_tree(read_tree(connection)), text, label = paste(name, mode))
+      expect_true(isOpen(connection), label = paste(name, mode))
+      close(connection)
+    }
+  }
+  connection <- textConnection(text)
+  expect_identical(readLines(connection, 1), text[1])
+  expect_identical(read_tree(connection)$tip_label, c("d", "e", "f"))
+  expect_true(isOpen(connection))
+  expect_identical(readLines(connection), character(0))
+  close(connection)
+})
+
+test_that("what R cannot read from a connection is a dendrokit_error", {
+  with_nul <- withr::local_tempfile()
+  writeBin(c(charToRaw("((a,b),c);\n((a,"), as.raw(0), charToRaw("b),c);\n")), with_nul)
+  connection <- file(with_nul)
+  expect_error(read_tree(connection),
+               "cannot read `file`: the connection: line 2 appears to contain an embedded nul", fixed = TRUE,
+               class = "dendrokit_error")
+  close(connection)
+  expect_error(read_tree(connection), "cannot read `file`: the connection: invalid connection", fixed = TRUE,
+               class = "dendrokit_error")
+  # A last line without a newline is no fault.
+  no_newline <- withr::local_tempfile()
+  writeBin(charToRaw("((a,b),c);"), no_newline)
+  connection <- file(no_newline)
+  expect_silent(tree <- read_tree(connection))
+  close(connection)
+  expect_identical(tree$tip_label, c("a", "b", "c"))
+})
