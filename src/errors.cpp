@@ -12,7 +12,9 @@ const char* refusal_kind_name(RefusalKind kind) {
   static const char* const names[] = {"node_outside_tree",   "node_added_outside_tree", "node_unreached",
                                       "node_in_non_tree",    "clade_not_a_tree",        "empty_node_set",
                                       "missing_edge_length", "root_in_no_row",          "child_of_several_rows",
-                                      "root_is_child",       "rows_form_cycle",         "rows_unreached"};
+                                      "root_is_child",       "rows_form_cycle",         "rows_unreached",
+                                      "node_not_a_tip",      "empty_tip_set",           "no_tip_left",
+                                      "index_not_a_tree"};
   return names[static_cast<int>(kind)];
 }
 
@@ -145,6 +147,25 @@ void stop_rows_unreached(int id, int root, const std::vector<double>& rows) {
                    tfm::format("the edge rows form no tree below the root: the root %s does not reach node %s, the "
                                "parent of edge %s",
                                id_text(root), id_text(id), rows_text(rows)));
+}
+
+void stop_node_not_a_tip(int id) {
+  throw QueryError(RefusalKind::node_not_a_tip, tfm::format("node %s is not a tip: it has children", id_text(id)));
+}
+
+void stop_empty_tip_set(double position) {
+  throw QueryError(RefusalKind::empty_tip_set, tfm::format("tip set %.0f is empty", position));
+}
+
+void stop_no_tip_left(bool dropping) {
+  throw QueryError(RefusalKind::no_tip_left, dropping ? "every tip would be dropped: a tree needs at least one"
+                                                      : "no tip to keep: a tree needs at least one");
+}
+
+void stop_index_not_a_tree() {
+  throw QueryError(RefusalKind::index_not_a_tree,
+                   "the index is not a tree: its edge rows, indexed with check = FALSE, form none, so it has no "
+                   "subtrees to take");
 }
 
 void stop_edge_length_count(double lengths, double rows) {

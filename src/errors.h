@@ -26,7 +26,11 @@ enum class RefusalKind {
   child_of_several_rows,
   root_is_child,
   rows_form_cycle,
-  rows_unreached
+  rows_unreached,
+  node_not_a_tip,
+  empty_tip_set,
+  no_tip_left,
+  index_not_a_tree
 };
 
 class QueryError : public std::runtime_error {
@@ -76,6 +80,16 @@ const char* refusal_kind_name(RefusalKind kind);
 [[noreturn]] void stop_root_is_child(int root, const std::vector<double>& rows);
 [[noreturn]] void stop_rows_form_cycle(int id, const std::vector<double>& rows);
 [[noreturn]] void stop_rows_unreached(int id, int root, const std::vector<double>& rows);
+
+// Tip sets that the pruning and monophyly queries refuse (QueryError, of
+// the RefusalKind of the same name): a node with children among the tips,
+// an empty set (its place in a list of sets, counted from 1), a result
+// without tips (`dropping`: because every tip is dropped), and an index
+// whose edge rows form no tree.
+[[noreturn]] void stop_node_not_a_tip(int id);
+[[noreturn]] void stop_empty_tip_set(double position);
+[[noreturn]] void stop_no_tip_left(bool dropping);
+[[noreturn]] void stop_index_not_a_tree();
 
 // Edge lengths that do not match the edge rows: a fault of the caller, not
 // of the ids.
