@@ -185,7 +185,7 @@ phylo_labels_of <- function(tree, ids, parts) {
   has_node_labels <- length(tree$node_label) == tree$node_count - parts$tree_tips
   list(
     tip = if (length(tree$tip_label) == parts$tree_tips) tree$tip_label[tip_ids] else as.character(tip_ids),
-    node = if (inner && has_node_labels) tree$node_label[ids[-tips] - parts$tree_tips]
+    node = if (inner && has_node_labels) tree$node_label[ids[seq.int(parts$tip_count + 1L, length(ids))] - parts$tree_tips]
   )
 }
 

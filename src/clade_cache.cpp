@@ -65,8 +65,8 @@ const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work) {
   const TreeOrder& order = index.order;
   std::vector<std::uint32_t> tips_before(order.rank_count() + 1, 0);
   for (std::uint32_t rank = 0; rank < order.rank_count(); ++rank) {
-    const std::uint32_t slot = order.slot_at(rank);
-    const bool tip = order.contains(slot) && order.subtree_end(slot) == rank + 1;
+    // A tree has every slot in the order; otherwise a slot may be left out.
+    const bool tip = order.end_at(rank) == rank + 1 && (index.is_tree || order.contains(order.slot_at(rank)));
     tips_before[rank + 1] = tips_before[rank] + (tip ? 1 : 0);
     work.step();
   }
@@ -79,12 +79,14 @@ const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, con
                                      std::size_t rows, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
   if (!cache.root_distances.empty()) return cache;
-  const std::vector<std::uint32_t> order = covered_top_down(index, work);
+  // A tree walks its order; other indexes take their covered slots sorted
+  // by depth.
+  const std::vector<std::uint32_t> order = index.is_tree ? std::vector<std::uint32_t>() : covered_top_down(index, work);
   // Each covered slot takes the length of the edge above it (the last row
   // naming it, whose parent is its parent entry); then, parents before
   // children, its distance from the root.
   std::vector<double> above(index.slots.size(), 0.0);
-  const std::uint32_t root = order.empty() ? none : order.front();
+  const std::uint32_t root = index.is_tree ? index.order.slot_at(0) : order.empty() ? none : order.front();
   double absolute_total = 0;
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(child_ids[row]);
@@ -96,11 +98,31 @@ const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, con
   }
   LargeVector<PairedDouble> distances(index.slots.size());
   int height = 0;
-  for (const std::uint32_t slot : order) {
-    if (slot == root) continue;
-    distances[slot] = add_paired(distances[index.parent_slot(slot)], PairedDouble{above[slot], 0});
-    height = std::max(height, index.depth_at(slot));
-    work.step();
+  if (index.is_tree) {
+    // Every slot is in the order, parents before children: the distances
+    // along the walk's current path stay on a stack, with where each
+    // node's range ends, so that no parent entry need be looked up.
+    struct Open {
+      std::uint32_t end;
+      PairedDouble distance;
+    };
+    std::vector<Open> path;
+    const TreeOrder& ranks = index.order;
+    for (std::uint32_t rank = 0; rank < ranks.rank_count(); ++rank) {
+      while (!path.empty() && path.back().end <= rank) path.pop_back();
+      const std::uint32_t slot = ranks.slot_at(rank);
+      if (!path.empty()) distances[slot] = add_paired(path.back().distance, PairedDouble{above[slot], 0});
+      height = std::max(height, static_cast<int>(path.size()));
+      path.push_back(Open{ranks.end_at(rank), distances[slot]});
+      work.step();
+    }
+  } else {
+    for (const std::uint32_t slot : order) {
+      if (slot == root) continue;
+      distances[slot] = add_paired(distances[index.parent_slot(slot)], PairedDouble{above[slot], 0});
+      height = std::max(height, index.depth_at(slot));
+      work.step();
+    }
   }
   // The bound of path_length. With T the sum of the absolute lengths of the
   // tree (so that every root distance and every high part is at most

@@ -17,10 +17,11 @@ namespace dendrokit {
 namespace {
 
 // The nodes of an induced subtree as ranks of the index's order, in that
-// order, and for each the place in this list of its parent in the subtree
-// (none for the first, its root).
+// order; for each, its depth in the tree and the place in this list of its
+// parent in the subtree (none for the first, its root).
 struct InducedNodes {
   std::vector<std::uint32_t> ranks;
+  std::vector<int> depths;
   std::vector<std::uint32_t> parents;
 };
 
@@ -51,6 +52,7 @@ InducedNodes induced_by_tips(const TreeIndex& index, std::vector<std::uint32_t> 
   }
   std::sort(nodes.ranks.begin(), nodes.ranks.end());
   nodes.ranks.erase(std::unique(nodes.ranks.begin(), nodes.ranks.end()), nodes.ranks.end());
+  for (const std::uint32_t rank : nodes.ranks) nodes.depths.push_back(index.depth_at(order.slot_at(rank)));
   link_in_rank_order(order, nodes);
   return nodes;
 }
@@ -58,8 +60,9 @@ InducedNodes induced_by_tips(const TreeIndex& index, std::vector<std::uint32_t> 
 // From every tip of the ranks [first, end), a subtree's range, but those of
 // `dropped` (sorted ranks): in one pass over the range, a node is in when
 // it is a kept tip, or when two or more of its children hold kept tips.
-InducedNodes induced_by_range(const TreeOrder& order, std::uint32_t first, std::uint32_t end,
+InducedNodes induced_by_range(const TreeIndex& index, std::uint32_t first, std::uint32_t end,
                               const std::vector<std::uint32_t>& dropped, InterruptCountdown& work) {
+  const TreeOrder& order = index.order;
   std::vector<std::uint32_t> kept_before(end - first + 1, 0);
   auto next_dropped = dropped.begin();
   for (std::uint32_t rank = first; rank < end; ++rank) {
@@ -75,6 +78,9 @@ InducedNodes induced_by_range(const TreeOrder& order, std::uint32_t first, std::
     return kept_before[order.end_at(rank) - first] > kept_before[rank - first];
   };
   InducedNodes nodes;
+  // The ends of the ranges the pass is in, for the depths.
+  std::vector<std::uint32_t> open;
+  const int first_depth = index.depth_at(order.slot_at(first));
   for (std::uint32_t rank = first; rank < end; ++rank) {
     const std::uint32_t rank_end = order.end_at(rank);
     if (!holds_kept(rank)) {
@@ -82,11 +88,16 @@ InducedNodes induced_by_range(const TreeOrder& order, std::uint32_t first, std::
       rank = rank_end - 1;
       continue;
     }
+    while (!open.empty() && open.back() <= rank) open.pop_back();
     int holding = rank_end == rank + 1 ? 2 : 0;
     for (std::uint32_t child = rank + 1; child < rank_end && holding < 2; child = order.end_at(child)) {
       if (holds_kept(child)) ++holding;
     }
-    if (holding == 2) nodes.ranks.push_back(rank);
+    if (holding == 2) {
+      nodes.ranks.push_back(rank);
+      nodes.depths.push_back(first_depth + static_cast<int>(open.size()));
+    }
+    open.push_back(rank_end);
     work.step();
   }
   link_in_rank_order(order, nodes);
@@ -95,12 +106,10 @@ InducedNodes induced_by_range(const TreeOrder& order, std::uint32_t first, std::
 
 // Whether ape's drop.tip() would have removed nodes left with one child:
 // the root is not the tree's, or an edge of the result spans several.
-bool removes_nodes(const TreeIndex& index, const InducedNodes& nodes) {
-  const TreeOrder& order = index.order;
+bool removes_nodes(const InducedNodes& nodes) {
   if (nodes.ranks.front() != 0) return true;
   for (std::size_t place = 1; place < nodes.ranks.size(); ++place) {
-    const int depth = index.depth_at(order.slot_at(nodes.ranks[place]));
-    if (depth - index.depth_at(order.slot_at(nodes.ranks[nodes.parents[place]])) > 1) return true;
+    if (nodes.depths[place] - nodes.depths[nodes.parents[place]] > 1) return true;
   }
   return false;
 }
@@ -138,7 +147,7 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
   if (count == 1) tips.push_back(0);
   const auto by_id = [&](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; };
   if (ape_numbered && !std::is_sorted(tips.begin(), tips.end(), by_id)) std::sort(tips.begin(), tips.end(), by_id);
-  if (ape_numbered && !std::is_sorted(inner.begin(), inner.end(), by_id) && !removes_nodes(index, nodes)) {
+  if (ape_numbered && !std::is_sorted(inner.begin(), inner.end(), by_id) && !removes_nodes(nodes)) {
     std::sort(inner.begin(), inner.end(), by_id);
   }
 
@@ -173,7 +182,7 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
       // has their exact sum.
       const std::uint32_t above = order.slot_at(nodes.ranks[parent]);
       const std::uint32_t below = order.slot_at(nodes.ranks[place]);
-      row_lengths[row] = index.depth_at(below) == index.depth_at(above) + 1
+      row_lengths[row] = nodes.depths[place] == nodes.depths[parent] + 1
                              ? lengths->parent_lengths[below]
                              : path_length(index, *lengths, above, below, above);
     }
@@ -228,7 +237,7 @@ SEXP rcpp_dropTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLeng
   if (ranks.empty()) return R_NilValue;
   if (ranks.size() == clade_counts(index, work).tips_before_rank.back()) stop_no_tip_left(true);
   const std::uint32_t end = static_cast<std::uint32_t>(index.order.rank_count());
-  return induced_tree_result(index, induced_by_range(index.order, 0, end, ranks, work), edge, edgeLength, work);
+  return induced_tree_result(index, induced_by_range(index, 0, end, ranks, work), edge, edgeLength, work);
 }
 
 SEXP rcpp_extractClade(SEXP tree, int node, SEXP edge, SEXP edgeLength) {
@@ -237,7 +246,7 @@ SEXP rcpp_extractClade(SEXP tree, int node, SEXP edge, SEXP edgeLength) {
   InterruptCountdown work;
   const std::uint32_t rank = index.order.rank(clade_slot(index, node));
   if (rank == 0) return R_NilValue;
-  return induced_tree_result(index, induced_by_range(index.order, rank, index.order.end_at(rank), {}, work), edge,
+  return induced_tree_result(index, induced_by_range(index, rank, index.order.end_at(rank), {}, work), edge,
                              edgeLength, work);
 }
 
