@@ -79,35 +79,23 @@
 #'   print(all.equal(as_phylo(drop_tips(tree_index(phy), tips)), ape::drop.tip(phy, tips)))
 #'   print(all.equal(as_phylo(extract_clade(tree_index(phy), 60)), ape::extract.clade(phy, 60)))
 #' }
-keep_tips <- function(tree, tips) {
-  handle <- open_handle(tree)
-  tips <- node_ids(tree, tips)
-  call <- sys.call()
-  pruned_index(tree, refusing_call(
-    .Call(`_dendrokit_rcpp_keepTips`, handle, tips, tree$edge, tree$edge_length), call
-  ))
-}
+keep_tips <- function(tree, tips) cut_tree(tree, `_dendrokit_rcpp_keepTips`, tips, "tips", sys.call())
 
 #' @rdname keep_tips
 #' @export
-drop_tips <- function(tree, tips) {
-  handle <- open_handle(tree)
-  tips <- node_ids(tree, tips)
-  call <- sys.call()
-  pruned_index(tree, refusing_call(
-    .Call(`_dendrokit_rcpp_dropTips`, handle, tips, tree$edge, tree$edge_length), call
-  ))
-}
+drop_tips <- function(tree, tips) cut_tree(tree, `_dendrokit_rcpp_dropTips`, tips, "tips", sys.call())
 
 #' @rdname keep_tips
 #' @export
-extract_clade <- function(tree, node) {
-  handle <- open_handle(tree)
-  call <- sys.call()
-  node <- single_id(node_ids(tree, node), "node", call)
-  pruned_index(tree, refusing_call(
-    .Call(`_dendrokit_rcpp_extractClade`, handle, node, tree$edge, tree$edge_length), call
-  ))
+extract_clade <- function(tree, node) cut_tree(tree, `_dendrokit_rcpp_extractClade`, node, "node", sys.call())
+
+# The index that a pruning routine cuts from `tree` for the ids of `nodes`
+# (one id for the argument `node`); `call` is the user's call, for errors.
+cut_tree <- function(tree, routine, nodes, arg, call) {
+  handle <- open_handle(tree, call)
+  ids <- node_ids(tree, nodes, arg, call)
+  if (arg == "node") ids <- single_id(ids, arg, call)
+  pruned_index(tree, refusing_call(.Call(routine, handle, ids, tree$edge, tree$edge_length), call))
 }
 
 #' Are tips a clade?

@@ -51,6 +51,7 @@ measure_pruning <- function(quick) {
   # root distances once, against building that index; each after a full
   # garbage collection.
   progress("pruning: the first keep_tips() of an index")
+  tip_ids <- match(tips, phy$tip.label)
   first_rounds <- vapply(seq_len(3L), function(round) {
     gc(verbose = FALSE)
     started <- bench::hires_time()
@@ -59,7 +60,7 @@ measure_pruning <- function(quick) {
     # R's collection of the build's garbage belongs to neither.
     gc(verbose = FALSE)
     started <- bench::hires_time()
-    dendrokit::keep_tips(fresh, match(tips, phy$tip.label))
+    dendrokit::keep_tips(fresh, tip_ids)
     c(build = build, first = bench::hires_time() - started)
   }, numeric(2))
   first <- stats::median(first_rounds["first", ])

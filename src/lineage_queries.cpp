@@ -37,6 +37,8 @@ void for_each_ranked_block(const TreeIndex& index, const RankedTree& ranked, con
     for (int pair = 0; pair < size; ++pair) {
       slots1[pair] = tree_slot(index, a[(start + pair) % a.size()]);
       slots2[pair] = tree_slot(index, b[(start + pair) % b.size()]);
+      ranked.prefetch_rank(slots1[pair]);
+      ranked.prefetch_rank(slots2[pair]);
     }
     for (int pair = 0; pair < size; ++pair) {
       ranks1[pair] = ranked.rank(slots1[pair]);
@@ -87,7 +89,12 @@ void ranked_path_lengths(TreeIndex& index, const RankedTree& ranked, const Rcpp:
                             const std::uint32_t* ranks1, const std::uint32_t* ranks2) {
     std::uint32_t below_meeting[pair_block];
     for (int pair = 0; pair < size; ++pair) {
+      __builtin_prefetch(distances + ranks1[pair]);
+      __builtin_prefetch(distances + ranks2[pair]);
+    }
+    for (int pair = 0; pair < size; ++pair) {
       below_meeting[pair] = ranks1[pair] == ranks2[pair] ? none : ranked.child_of_common_ancestor(ranks1[pair], ranks2[pair]);
+      if (below_meeting[pair] != none) __builtin_prefetch(&distances[below_meeting[pair]].parent);
     }
     for (int pair = 0; pair < size; ++pair) {
       const std::uint32_t below = below_meeting[pair];

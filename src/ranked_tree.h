@@ -33,6 +33,7 @@ public:
 
   bool covers(std::uint32_t slot) const { return slot < rank_of_slot.size() && rank_of_slot[slot] != none; }
   std::uint32_t rank(std::uint32_t slot) const { return rank_of_slot[slot]; }
+  void prefetch_rank(std::uint32_t slot) const { __builtin_prefetch(rank_of_slot.data() + slot); }
   int id_at(std::uint32_t rank) const { return id_by_rank[rank]; }
   int depth_at(std::uint32_t rank) const { return depths.value(rank); }
 
