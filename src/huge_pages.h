@@ -13,8 +13,16 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
+// Under AddressSanitizer the arrays come from operator new, where it keeps
+// guard zones around them: memory mapped here would have none.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DENDROKIT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(DENDROKIT_ADDRESS_SANITIZER)
 #include <sys/mman.h>
+#define DENDROKIT_HUGE_PAGES 1
 #endif
 
 namespace dendrokit {
@@ -34,7 +42,7 @@ struct HugePageAllocator {
 
   T* allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(DENDROKIT_HUGE_PAGES) && defined(MADV_HUGEPAGE)
     if (bytes >= smallest) {
       // Fresh pages from the system, aligned to a huge page by trimming an
       // extra one off the ends: memory that the heap has already touched
@@ -57,7 +65,7 @@ struct HugePageAllocator {
 
   void deallocate(T* memory, std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(DENDROKIT_HUGE_PAGES) && defined(MADV_HUGEPAGE)
     if (bytes >= smallest) {
       munmap(memory, rounded_size(bytes));
       return;
