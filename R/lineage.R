@@ -236,7 +236,8 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #' if (requireNamespace("ape", quietly = TRUE)) {
 #'   set.seed(1)
 #'   phy <- ape::rtree(10)
-#'   print(all.equal(node_depth(tree_index(phy), 1:19, lengths = TRUE), ape::node.depth.edgelength(phy)))
+#'   depths <- node_depth(tree_index(phy), 1:19, lengths = TRUE)
+#'   print(all.equal(depths, ape::node.depth.edgelength(phy)))
 #' }
 node_depth <- function(tree, node, lengths = FALSE) {
   handle <- open_handle(tree)

@@ -79,23 +79,36 @@
 #'   print(all.equal(as_phylo(drop_tips(tree_index(phy), tips)), ape::drop.tip(phy, tips)))
 #'   print(all.equal(as_phylo(extract_clade(tree_index(phy), 60)), ape::extract.clade(phy, 60)))
 #' }
-keep_tips <- function(tree, tips) cut_tree(tree, `_dendrokit_rcpp_keepTips`, tips, "tips", sys.call())
+keep_tips <- function(tree, tips) {
+  cut_tree(tree, tips, "tips", sys.call(), function(handle, ids) {
+    .Call(`_dendrokit_rcpp_keepTips`, handle, ids, tree$edge, tree$edge_length)
+  })
+}
 
 #' @rdname keep_tips
 #' @export
-drop_tips <- function(tree, tips) cut_tree(tree, `_dendrokit_rcpp_dropTips`, tips, "tips", sys.call())
+drop_tips <- function(tree, tips) {
+  cut_tree(tree, tips, "tips", sys.call(), function(handle, ids) {
+    .Call(`_dendrokit_rcpp_dropTips`, handle, ids, tree$edge, tree$edge_length)
+  })
+}
 
 #' @rdname keep_tips
 #' @export
-extract_clade <- function(tree, node) cut_tree(tree, `_dendrokit_rcpp_extractClade`, node, "node", sys.call())
+extract_clade <- function(tree, node) {
+  cut_tree(tree, node, "node", sys.call(), function(handle, ids) {
+    .Call(`_dendrokit_rcpp_extractClade`, handle, ids, tree$edge, tree$edge_length)
+  })
+}
 
-# The index that a pruning routine cuts from `tree` for the ids of `nodes`
-# (one id for the argument `node`); `call` is the user's call, for errors.
-cut_tree <- function(tree, routine, nodes, arg, call) {
+# The index that `cut(handle, ids)`, a pruning routine's call, cuts from
+# `tree` for the ids of `nodes` (one id for the argument `node`); `call` is
+# the user's call, for errors.
+cut_tree <- function(tree, nodes, arg, call, cut) {
   handle <- open_handle(tree, call)
   ids <- node_ids(tree, nodes, arg, call)
   if (arg == "node") ids <- single_id(ids, arg, call)
-  pruned_index(tree, refusing_call(.Call(routine, handle, ids, tree$edge, tree$edge_length), call))
+  pruned_index(tree, refusing_call(cut(handle, ids), call))
 }
 
 #' Are tips a clade?

@@ -40,7 +40,8 @@ node_depth(tree, c("a", "b", "x", "c", "r"), lengths = TRUE)
 if (requireNamespace("ape", quietly = TRUE)) {
   set.seed(1)
   phy <- ape::rtree(10)
-  print(all.equal(node_depth(tree_index(phy), 1:19, lengths = TRUE), ape::node.depth.edgelength(phy)))
+  depths <- node_depth(tree_index(phy), 1:19, lengths = TRUE)
+  print(all.equal(depths, ape::node.depth.edgelength(phy)))
 }
 }
 \seealso{
