@@ -172,19 +172,23 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
     edge_lengths = allocate_vector(REALSXP, rows);
     row_lengths = REAL(edge_lengths);
   }
-  for (R_xlen_t row = 0; row < rows; ++row) {
-    const std::uint32_t place = preorder[row + 1];
+  // Place by place, reading in order and writing each row where the
+  // pre-order puts it.
+  for (std::uint32_t place = 1; place < count; ++place) {
+    const R_xlen_t row = static_cast<R_xlen_t>(count - place - sizes[place] + depths[place]) - 1;
     const std::uint32_t parent = nodes.parents[place];
     edge_rows(row, 0) = new_ids[parent];
     edge_rows(row, 1) = new_ids[place];
     if (row_lengths != nullptr) {
       // An edge of the tree keeps its length; one that stands for several
       // has their exact sum.
-      const std::uint32_t above = order.slot_at(nodes.ranks[parent]);
       const std::uint32_t below = order.slot_at(nodes.ranks[place]);
-      row_lengths[row] = nodes.depths[place] == nodes.depths[parent] + 1
-                             ? lengths->parent_lengths[below]
-                             : path_length(index, *lengths, above, below, above);
+      if (nodes.depths[place] == nodes.depths[parent] + 1) {
+        row_lengths[row] = lengths->parent_lengths[below];
+      } else {
+        const std::uint32_t above = order.slot_at(nodes.ranks[parent]);
+        row_lengths[row] = path_length(index, *lengths, above, below, above);
+      }
     }
     work.step();
   }
