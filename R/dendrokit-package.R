@@ -13,7 +13,10 @@
 #' - [children()], [parent()]: the children and the parent of a node;
 #' - [clade_size()]: the number of tips (or nodes) under each node;
 #' - [node_distance()]: the number of edges, or the sum of branch lengths,
-#'   between two nodes;
+#'   between two nodes; [node_depth()]: the same from the root;
+#' - [is_monophyletic()]: whether tips are exactly the tips of a clade;
+#' - [keep_tips()], [drop_tips()], [extract_clade()]: the tree cut down to
+#'   some tips, or to a clade, as a new index;
 #' - [node_label()]: the tip or node label of each id.
 #'
 #' Trees are read and written natively, without recursion:

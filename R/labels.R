@@ -43,11 +43,13 @@
 node_label <- function(tree, ids) {
   open_handle(tree)
   ids <- node_ids(tree, ids)
-  tips <- tree$tip_label
-  labels <- c(tips, tree$node_label)
-  position <- ids
-  position[is.na(ids) | ids < 1L | ids > length(labels)] <- NA_integer_
-  named <- as.character(labels)[position]
+  # Each kind of label read where it is, so that the cost follows `ids`.
+  tip_count <- length(tree$tip_label)
+  named <- rep(NA_character_, length(ids))
+  tip <- which(ids >= 1L & ids <= tip_count)
+  named[tip] <- tree$tip_label[ids[tip]]
+  inner <- which(ids > tip_count & ids <= tip_count + length(tree$node_label))
+  named[inner] <- tree$node_label[ids[inner] - tip_count]
   named[!is.na(named) & !nzchar(named)] <- NA_character_
   named
 }

@@ -142,12 +142,31 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' `a` and `b` are recycled like in [common_ancestor()]. Branch lengths come
 #' from the `edge.length` of a `phylo` object or the `edge_length` argument
 #' of [tree_index()]; asking for them from a tree without them is an error.
-#' A distance by lengths is the sum of the lengths along the path, to within
-#' an ulp or two of the exact sum, however different the lengths; lengths
-#' above the pair (an infinite one included) play no part. The sums it adds
-#' up are computed once per tree index at the first call; a missing length
-#' on an edge of the tree is an error at that first call.
 #' Ids outside the tree are errors; see [is_ancestor()].
+#'
+#' @section Exact sums:
+#' A distance by lengths is the exact sum of the lengths on the path,
+#' rounded once to the nearest double (ties to even), as if they were added
+#' with unlimited precision: lengths of any sizes and signs, such as
+#' `2^-60`, `1`, `1e300`, `-1` and `-1e300`, give their exact sum (`2^-60`
+#' here, where adding them in turn gives 0). This holds whenever the
+#' absolute values of the lengths on the path add up to less than `2^1022`
+#' (about 4.5e307); an infinite length on the path makes the distance
+#' infinite (`NaN` with infinities of both signs). Lengths off the path,
+#' above the pair, an infinite one included, play no part. [node_depth()]
+#' and the edges of [keep_tips()] and its kin are summed the same way.
+#'
+#' Each sum comes from three distances from the root, kept as pairs of
+#' doubles (about twice a double's precision), whenever their error bound
+#' proves the rounded sum: for a tree with T the sum of the absolute values
+#' of all its lengths and H its height in edges, the bound is
+#' `T * (32 * H + 64) * 2^-106`, so nearly every sum is proven. The others
+#' (lengths that cancel to a sum small beside T, a sum within the bound of
+#' halfway between two doubles, a non-finite length anywhere in the tree)
+#' are added exactly, edge by edge along the path, in time proportional to
+#' its length. The root distances are computed once per tree index at the
+#' first call by length, in one pass; a missing length on an edge of the
+#' tree is an error at that first call.
 #'
 #' @inheritParams common_ancestor
 #' @param a,b Node ids or labels (see [tree_index()] for the conversion),
@@ -177,16 +196,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 node_distance <- function(tree, a, b, lengths = FALSE) {
   handle <- open_handle(tree)
   check_flag(lengths, "lengths", sys.call())
-  edge_length <- NULL
-  if (lengths) {
-    edge_length <- tree$edge_length
-    if (is.null(edge_length)) {
-      abort(paste(
-        "the tree has no edge lengths: build it from a phylo object with `edge.length`,",
-        "or pass `edge_length` to tree_index()"
-      ), sys.call())
-    }
-  }
+  edge_length <- if (lengths) lengths_for_query(tree, sys.call())
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
@@ -194,6 +204,62 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
     .Call(`_dendrokit_rcpp_getNodeDistances`, handle, a, b, if (lengths) tree$edge else NULL, edge_length),
     sys.call()
   )
+}
+
+#' Depths of nodes
+#'
+#' For each node, the number of edges from the root down to it, or with
+#' `lengths = TRUE` the sum of their lengths, as
+#' [ape::node.depth.edgelength()] and [castor::get_all_distances_to_root()]
+#' give them (for every node, in id order, where this function takes the
+#' nodes asked for). The root's own edge (`root_edge`) is not counted, as
+#' neither counts it. Sums are exact, rounded once, as described in
+#' "Exact sums" in [node_distance()]: the depth by lengths of a node is its
+#' distance from the root.
+#'
+#' Edge lengths come as in [node_distance()]; ids outside the tree are
+#' errors, see [is_ancestor()].
+#'
+#' @inheritParams common_ancestor
+#' @param node Node ids or labels (see [tree_index()] for the conversion).
+#' @param lengths `FALSE` to count edges, `TRUE` to sum branch lengths.
+#' @return An integer vector of edge counts, or with `lengths = TRUE` a
+#'   double vector of sums, one per id of `node`.
+#' @seealso [node_distance()], [ancestors()].
+#' @export
+#' @examples
+#' tree <- read_tree(text = "((a:1,b:2)x:0.5,c:3)r;")
+#' node_depth(tree, c("a", "b", "x", "c", "r"))
+#' node_depth(tree, c("a", "b", "x", "c", "r"), lengths = TRUE)
+#'
+#' # Beside ape: every node, in id order
+#' if (requireNamespace("ape", quietly = TRUE)) {
+#'   set.seed(1)
+#'   phy <- ape::rtree(10)
+#'   depths <- node_depth(tree_index(phy), 1:19, lengths = TRUE)
+#'   print(all.equal(depths, ape::node.depth.edgelength(phy)))
+#' }
+node_depth <- function(tree, node, lengths = FALSE) {
+  handle <- open_handle(tree)
+  check_flag(lengths, "lengths", sys.call())
+  edge_length <- if (lengths) lengths_for_query(tree, sys.call())
+  node <- node_ids(tree, node)
+  refusing_call(
+    .Call(`_dendrokit_rcpp_getNodeDepths`, handle, node, if (lengths) tree$edge else NULL, edge_length),
+    sys.call()
+  )
+}
+
+# The edge lengths of `tree` for a query by length; a tree without them is
+# refused, in `call`.
+lengths_for_query <- function(tree, call) {
+  if (is.null(tree$edge_length)) {
+    abort(paste(
+      "the tree has no edge lengths: build it from a phylo object with `edge.length`,",
+      "or pass `edge_length` to tree_index()"
+    ), call)
+  }
+  tree$edge_length
 }
 
 #' Children and parents of nodes

@@ -4,8 +4,9 @@
 #' of questions on it without walking the whole tree again:
 #' [common_ancestor()] of pairs or of sets of nodes, [node_path()],
 #' [descendants()] (or only the tips) and [non_descendants()],
-#' [is_ancestor()], [ancestors()], [children()], [parent()], [clade_size()] and
-#' [node_distance()]. Every
+#' [is_ancestor()], [ancestors()], [children()], [parent()], [clade_size()],
+#' [node_distance()], [node_depth()] and [is_monophyletic()]; and cut it down
+#' to some of its tips with [keep_tips()] and its kin. Every
 #' query takes node ids or, for an index of a `phylo` object, tip and node
 #' labels; [node_label()] gives the labels of ids.
 #'

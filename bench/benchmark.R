@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R", "read_write.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R", "read_write.R", "pruning.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 
@@ -229,6 +229,7 @@ results <- cbind(do.call(rbind, dendrokit_rows), do.call(rbind, peer_columns))
 user_level_rows <- rbind(measure_batch(quick), measure_wrappers(quick))
 lineage_lines <- measure_lineage(quick)
 read_write_lines <- measure_read_write(quick)
+pruning_lines <- measure_pruning(quick)
 
 elapsed <- as.numeric(difftime(Sys.time(), run_started, units = "secs"))
 other_load <- (machine_busy_seconds() - own_busy_seconds() - others_busy_at_start) / elapsed
@@ -268,6 +269,8 @@ cat(sep = "\n",
   lineage_lines,
   "",
   read_write_lines,
+  "",
+  pruning_lines,
   "",
   sprintf("total run time: %.0f s", elapsed)
 )

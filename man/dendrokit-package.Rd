@@ -23,7 +23,10 @@ nodes, or of a set of nodes;
 \item \code{\link[=children]{children()}}, \code{\link[=parent]{parent()}}: the children and the parent of a node;
 \item \code{\link[=clade_size]{clade_size()}}: the number of tips (or nodes) under each node;
 \item \code{\link[=node_distance]{node_distance()}}: the number of edges, or the sum of branch lengths,
-between two nodes;
+between two nodes; \code{\link[=node_depth]{node_depth()}}: the same from the root;
+\item \code{\link[=is_monophyletic]{is_monophyletic()}}: whether tips are exactly the tips of a clade;
+\item \code{\link[=keep_tips]{keep_tips()}}, \code{\link[=drop_tips]{drop_tips()}}, \code{\link[=extract_clade]{extract_clade()}}: the tree cut down to
+some tips, or to a clade, as a new index;
 \item \code{\link[=node_label]{node_label()}}: the tip or node label of each id.
 }
 

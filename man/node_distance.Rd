@@ -27,13 +27,34 @@ with \code{lengths = TRUE} the sum of the branch lengths on it.
 \code{a} and \code{b} are recycled like in \code{\link[=common_ancestor]{common_ancestor()}}. Branch lengths come
 from the \code{edge.length} of a \code{phylo} object or the \code{edge_length} argument
 of \code{\link[=tree_index]{tree_index()}}; asking for them from a tree without them is an error.
-A distance by lengths is the sum of the lengths along the path, to within
-an ulp or two of the exact sum, however different the lengths; lengths
-above the pair (an infinite one included) play no part. The sums it adds
-up are computed once per tree index at the first call; a missing length
-on an edge of the tree is an error at that first call.
 Ids outside the tree are errors; see \code{\link[=is_ancestor]{is_ancestor()}}.
 }
+\section{Exact sums}{
+
+A distance by lengths is the exact sum of the lengths on the path,
+rounded once to the nearest double (ties to even), as if they were added
+with unlimited precision: lengths of any sizes and signs, such as
+\code{2^-60}, \code{1}, \code{1e300}, \code{-1} and \code{-1e300}, give their exact sum (\code{2^-60}
+here, where adding them in turn gives 0). This holds whenever the
+absolute values of the lengths on the path add up to less than \code{2^1022}
+(about 4.5e307); an infinite length on the path makes the distance
+infinite (\code{NaN} with infinities of both signs). Lengths off the path,
+above the pair, an infinite one included, play no part. \code{\link[=node_depth]{node_depth()}}
+and the edges of \code{\link[=keep_tips]{keep_tips()}} and its kin are summed the same way.
+
+Each sum comes from three distances from the root, kept as pairs of
+doubles (about twice a double's precision), whenever their error bound
+proves the rounded sum: for a tree with T the sum of the absolute values
+of all its lengths and H its height in edges, the bound is
+\code{T * (32 * H + 64) * 2^-106}, so nearly every sum is proven. The others
+(lengths that cancel to a sum small beside T, a sum within the bound of
+halfway between two doubles, a non-finite length anywhere in the tree)
+are added exactly, edge by edge along the path, in time proportional to
+its length. The root distances are computed once per tree index at the
+first call by length, in one pass; a missing length on an edge of the
+tree is an error at that first call.
+}
+
 \examples{
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 node_distance(tree, 4, c(5, 6, 2, 4))

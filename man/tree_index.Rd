@@ -35,8 +35,9 @@ Indexes a rooted tree once, so that the queries can then answer any number
 of questions on it without walking the whole tree again:
 \code{\link[=common_ancestor]{common_ancestor()}} of pairs or of sets of nodes, \code{\link[=node_path]{node_path()}},
 \code{\link[=descendants]{descendants()}} (or only the tips) and \code{\link[=non_descendants]{non_descendants()}},
-\code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}}, \code{\link[=children]{children()}}, \code{\link[=parent]{parent()}}, \code{\link[=clade_size]{clade_size()}} and
-\code{\link[=node_distance]{node_distance()}}. Every
+\code{\link[=is_ancestor]{is_ancestor()}}, \code{\link[=ancestors]{ancestors()}}, \code{\link[=children]{children()}}, \code{\link[=parent]{parent()}}, \code{\link[=clade_size]{clade_size()}},
+\code{\link[=node_distance]{node_distance()}}, \code{\link[=node_depth]{node_depth()}} and \code{\link[=is_monophyletic]{is_monophyletic()}}; and cut it down
+to some of its tips with \code{\link[=keep_tips]{keep_tips()}} and its kin. Every
 query takes node ids or, for an index of a \code{phylo} object, tip and node
 labels; \code{\link[=node_label]{node_label()}} gives the labels of ids.
 }

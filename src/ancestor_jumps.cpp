@@ -6,6 +6,7 @@ namespace dendrokit {
 
 void AncestorJumps::reset(std::size_t slots) {
   targets.assign(slots, none);
+  covers_all_slots = false;
   target_depths.assign(1, 0);
 }
 

@@ -24,7 +24,9 @@ public:
   // Whether the build linked the tree at all: not when an id is the child of
   // more than one row.
   bool linked() const { return !targets.empty(); }
-  bool covers(std::uint32_t slot) const { return slot < targets.size() && targets[slot] != none; }
+  bool covers(std::uint32_t slot) const {
+    return slot < targets.size() && (covers_all_slots || targets[slot] != none);
+  }
   std::uint32_t target(std::uint32_t slot) const { return targets[slot]; }
   // The depth of the target of a covered slot at `depth`.
   int target_depth(int depth) const { return target_depths[depth]; }
@@ -39,6 +41,10 @@ public:
   // known to the table.
   void know_depth(int depth);
   void link_to(std::uint32_t slot, std::uint32_t target) { targets[slot] = target; }
+  // Once every slot of the build is linked (the rows form a tree and no id
+  // of their range is missing): covers() then needs no load, and slots added
+  // later lie beyond the targets, uncovered as before.
+  void note_every_slot_linked() { covers_all_slots = true; }
 
 private:
   // The jump target of each covered slot (the root's is itself); none for
@@ -46,6 +52,7 @@ private:
   std::vector<std::uint32_t> targets;
   // The depth of the target of a covered slot, by the slot's depth.
   std::vector<int> target_depths;
+  bool covers_all_slots = false;
 };
 
 // The climbs read only covered slots, whose entries all exist, and insert

@@ -29,17 +29,6 @@ SEXP coerce_to_integer(SEXP ids) {
   }
 }
 
-// The ranked tree of an index, made the first time a batch is large enough
-// to repay the walks over the tree that make it (about as long as a few
-// hundred lookups per node would take with the level-by-level climbs), and
-// kept for every later batch.
-const RankedTree* ranked_tree_for(TreeIndex& index, R_xlen_t queries, InterruptCountdown& work) {
-  if (!index.ranked_tree && static_cast<std::size_t>(queries) * 256 >= index.slots.size()) {
-    index.ranked_tree = std::make_shared<const RankedTree>(index, work);
-  }
-  return index.ranked_tree.get();
-}
-
 }  // namespace
 
 IdVector::IdVector(SEXP ids) : held(coerce_to_integer(ids)), values(INTEGER(held)), length(Rf_xlength(held)) {}

@@ -5,11 +5,14 @@
 // them, in one pass (O(nodes) time, 4 or 24 bytes per node): tip counts over
 // the index's order, whose slots head proper subtrees (a contiguous range of
 // ranks each), and the edge lengths of the covered slots, whose parent
-// entries lead to the root, with their sums up to each jump link's target. Once computed, the totals stay true for
-// the life of the index: child lists never change after the build, and the
-// common-ancestor query inserts entries only for ids outside the order and
-// the cover (and a parent for the root, which no total reads).
-#include <cmath>
+// entries lead to the root, with their distances from the root. Once
+// computed, the totals stay true for the life of the index: child lists
+// never change after the build, and the common-ancestor query inserts
+// entries only for ids outside the order and the cover (and a parent for
+// the root, which no total reads).
+#include "exact_sums.h"
+#include "huge_pages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,39 +21,36 @@ namespace dendrokit {
 
 struct TreeIndex;
 class InterruptCountdown;
+class RankedTree;
 
-// A sum of edge lengths, held as `high + low` where `low` is what rounding
-// `high` lost: sums of such sums stay exact to about twice a double's
-// precision, so that a sum of a few of them rounds to within an ulp or two
-// of the exact sum, however different the lengths added.
-struct LengthSum {
-  double high = 0;
-  double low = 0;
-
-  // Knuth's two-sum: the rounding error of `high + value` exactly.
-  void add(double value) {
-    const double sum = high + value;
-    const double value_part = sum - high;
-    low += (high - (sum - value_part)) + (value - value_part);
-    high = sum;
-  }
-  void add(const LengthSum& other) {
-    add(other.high);
-    low += other.low;
-  }
-  // An infinite (or NaN) sum makes the error NaN; the sum itself is the answer.
-  double value() const { return std::isfinite(high) ? high + low : high; }
+// The root distance of a rank of the ranked tree (ranked_tree.h) and that
+// of its parent (0 for the root), side by side.
+struct RankedDistances {
+  PairedDouble node;
+  PairedDouble parent;
 };
 
 struct CladeCache {
   // The number of tips among the ranks before each rank, and in all; empty
   // until computed. The tips of a slot in the order are those of its ranks.
   std::vector<std::uint32_t> tips_before_rank;
+  // Computed with the tip counts: whether the index is a tree numbered as
+  // ape numbers one, its tips 1 to n, its root n + 1 and its other nodes
+  // after it.
+  bool ape_numbered = false;
   // For each covered slot, when the tree has lengths: the length of the
-  // edge above it (0 for the root), and the sum of the lengths from it up to
-  // the target of its jump link. Empty until computed.
+  // edge above it (0 for the root), and its distance from the root as a
+  // paired double. Empty until computed.
   std::vector<double> parent_lengths;
-  std::vector<LengthSum> jump_lengths;
+  LargeVector<PairedDouble> root_distances;
+  // The same distances by rank of the ranked tree, made for the first
+  // large batch of distances; empty until then. A pair then reads its two
+  // ends' and, at a child of their common ancestor, that ancestor's, in
+  // three loads.
+  LargeVector<RankedDistances> ranked_distances;
+  // A bound on how far the paired distance of a path computed from three
+  // root distances (path_length) can be from the exact sum of its lengths.
+  double distance_error = 0;
 };
 
 // The cache with its tip counts: a tip is a slot without children.
@@ -61,11 +61,43 @@ const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work);
 // row. The length of a row goes to its child; rows whose child is outside
 // the cover, and the root's own row if it has one, are not read. A missing
 // (NA or NaN) length that would be read is an error naming the row, and
-// leaves the lengths uncomputed. A jump link's sum adds the edge above the
-// slot to the sums of its parent's link and of that link's target, which
-// together span the same path, as the build chose the link.
+// leaves the lengths uncomputed.
 const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
-                                       std::size_t rows, InterruptCountdown& work);
+                                     std::size_t rows, InterruptCountdown& work);
+
+// The cache with its root distances by rank of `ranked`, from a cache with
+// lengths.
+const CladeCache& clade_ranked_distances(TreeIndex& index, const RankedTree& ranked, InterruptCountdown& work);
+
+// The sum of the lengths on the path between two covered slots that meet at
+// `meeting`, from a cache with lengths: the exact sum rounded once to the
+// nearest double (ties to even), as long as the absolute values of the
+// lengths on the path add up to less than 2^1022; an infinite length on the
+// path makes it infinite (or NaN, with infinities of both signs), and no
+// length off the path plays a part. The three root distances give it in a
+// few operations whenever their error bound proves the rounding; otherwise
+// (cancellation, a tie, a non-finite length anywhere in the tree) the
+// lengths of the path are added exactly, one edge at a time.
+double path_length(const TreeIndex& index, const CladeCache& cache, std::uint32_t slot1, std::uint32_t slot2,
+                   std::uint32_t meeting);
+
+// The paired sum of the path whose ends' root distances are `end1` and
+// `end2`, and their meeting node's `meeting`; its error is within the
+// cache's bound.
+inline PairedDouble paired_path_length(const PairedDouble& end1, const PairedDouble& end2,
+                                       const PairedDouble& meeting) {
+  const PairedDouble above = negated(meeting);
+  return add_paired(add_paired(end1, above), add_paired(end2, above));
+}
+
+// The path's exact sum, edge by edge: path_length's way when the paired
+// sum proves nothing.
+double path_length_by_edges(const TreeIndex& index, const CladeCache& cache, std::uint32_t slot1,
+                            std::uint32_t slot2, std::uint32_t meeting);
+
+// The same for the path from the root (`root`, its slot) down to `slot`,
+// whose root distance is the paired sum itself.
+double root_path_length(const TreeIndex& index, const CladeCache& cache, std::uint32_t root, std::uint32_t slot);
 
 }  // namespace dendrokit
 

@@ -3,7 +3,8 @@
 #include "clade_cache.h"
 #include "errors.h"
 #include "interrupts.h"
-#include "reachable_walk.h"
+#include "node_checks.h"
+#include "ranked_tree.h"
 #include "r_vectors.h"
 #include "recycled_pairs.h"
 #include "tree_handle.h"
@@ -17,101 +18,104 @@ namespace dendrokit {
 
 namespace {
 
-// How many rows name each slot as their child, up to 2.
-std::vector<std::uint8_t> child_row_counts(const TreeIndex& index) {
-  std::vector<std::uint8_t> counts(index.slots.size(), 0);
-  for (std::uint32_t slot = 0; slot < counts.size(); ++slot) {
-    index.for_each_child(slot, [&](std::uint32_t child) {
-      if (counts[child] < 2) ++counts[child];
-    });
+// The pairs of a batch served by the ranked tree, in blocks: one step of
+// every pair of the block at a time, so that the loads of a step, which are
+// independent of each other, are served together by the memory system
+// rather than one cache miss after another. Ids are still checked pair by
+// pair, in order. Calls `visit(start, size, slots1, slots2, ranks1,
+// ranks2)` for each block: its first pair, its size, and the slots and
+// ranked-tree ranks of its pairs' ends.
+constexpr int pair_block = 64;
+
+template <typename Visit>
+void for_each_ranked_block(const TreeIndex& index, const RankedTree& ranked, const Rcpp::IntegerVector& a,
+                           const Rcpp::IntegerVector& b, InterruptCountdown& work, Visit visit) {
+  const R_xlen_t count = pair_count(a.size(), b.size());
+  std::uint32_t slots1[pair_block], slots2[pair_block], ranks1[pair_block], ranks2[pair_block];
+  for (R_xlen_t start = 0; start < count; start += pair_block) {
+    const int size = static_cast<int>(std::min<R_xlen_t>(pair_block, count - start));
+    for (int pair = 0; pair < size; ++pair) {
+      slots1[pair] = tree_slot(index, a[(start + pair) % a.size()]);
+      slots2[pair] = tree_slot(index, b[(start + pair) % b.size()]);
+      ranked.prefetch_rank(slots1[pair]);
+      ranked.prefetch_rank(slots2[pair]);
+    }
+    for (int pair = 0; pair < size; ++pair) {
+      ranks1[pair] = ranked.rank(slots1[pair]);
+      ranks2[pair] = ranked.rank(slots2[pair]);
+    }
+    visit(start, size, slots1, slots2, ranks1, ranks2);
+    work.add(static_cast<std::size_t>(size));
   }
-  return counts;
 }
-
-// Whether the build's walk from the root reached `slot`: child lists never
-// change, so walking them again from the root tells.
-bool reached_from_root(const TreeIndex& index, std::uint32_t slot) {
-  InterruptCountdown work;
-  bool reached = false;
-  const auto mark = [&](std::uint32_t finished) { reached = reached || finished == slot; };
-  visit_reachable_once(
-      index, covered_root(index), [](std::uint32_t) { return false; }, mark, mark, work);
-  return reached;
-}
-
-// Why a slot with a depth that the root reaches is not covered: on its way
-// up the parent entries, some id is the child of two rows.
-int repeated_child_above(const TreeIndex& index, std::uint32_t slot) {
-  const std::vector<std::uint8_t> counts = child_row_counts(index);
-  for (std::size_t steps = 0; slot != none && steps <= index.parent.size(); ++steps) {
-    if (counts[slot] > 1) return index.slots.id_of(slot);
-    const int* parent = index.parent.find(slot);
-    if (parent == nullptr) break;
-    slot = index.slots.find(*parent);
-  }
-  return NA_INTEGER;
-}
-
-// Why a slot in the cover heads no proper subtree: below it, some id is the
-// child of two rows.
-int repeated_child_below(const TreeIndex& index, std::uint32_t slot) {
-  const std::vector<std::uint8_t> counts = child_row_counts(index);
-  InterruptCountdown work;
-  int found = NA_INTEGER;
-  const auto check = [&](std::uint32_t below) {
-    if (found == NA_INTEGER && counts[below] > 1) found = index.slots.id_of(below);
-  };
-  visit_reachable_once(
-      index, slot, [](std::uint32_t) { return false; }, check, check, work);
-  return found;
-}
-
-[[noreturn]] __attribute__((noinline)) void refuse_node(const TreeIndex& index, int id, std::uint32_t slot) {
-  const bool has_entry = slot != none &&
-                         (index.has_children(slot) ||
-                          index.parent.find(slot) != nullptr || index.depth.find(slot) != nullptr);
-  if (!has_entry) stop_node_outside_tree(id);
-  // Entries of an id that no edge row names can only come from the
-  // common-ancestor query; an id of the rows keeps its reason whatever that
-  // query inserted for it.
-  const bool in_rows = index.has_children(slot) || child_row_counts(index)[slot] > 0;
-  if (!in_rows) stop_node_added_outside_tree(id);
-  if (!reached_from_root(index, slot)) stop_node_unreached(id);
-  stop_node_in_non_tree(id, repeated_child_above(index, slot));
-}
-
-// The covered slot of `id`; refused ids end the call.
-inline std::uint32_t tree_slot(const TreeIndex& index, int id) {
-  const std::uint32_t slot = index.slots.find(id);
-  if (!index.jumps.covers(slot)) refuse_node(index, id, slot);
-  return slot;
-}
-
-// The slot of `id` when it heads a proper subtree; refused ids end the call.
-std::uint32_t clade_slot(const TreeIndex& index, int id) {
-  const std::uint32_t slot = tree_slot(index, id);
-  if (!index.order.contains(slot)) stop_clade_not_a_tree(id, repeated_child_below(index, slot));
-  return slot;
-}
-
 
 // Calls `measure(pair, slot1, slot2, meeting)` for each pair of ids and the
-// slot of their common ancestor.
+// slot of their common ancestor: from the ranked tree when the batch is
+// large enough to make or use one, from the jump links otherwise.
 template <typename Measure>
-void for_each_path(const TreeIndex& index, const Rcpp::IntegerVector& a, const Rcpp::IntegerVector& b,
+void for_each_path(TreeIndex& index, const Rcpp::IntegerVector& a, const Rcpp::IntegerVector& b,
                    InterruptCountdown& work, Measure measure) {
-  for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
-    const std::uint32_t slot1 = tree_slot(index, a[first]);
-    const std::uint32_t slot2 = tree_slot(index, b[second]);
-    measure(pair, slot1, slot2, common_ancestor_slot(index, slot1, slot2));
-    work.step();
+  const RankedTree* ranked = ranked_tree_for(index, static_cast<std::size_t>(pair_count(a.size(), b.size())), work);
+  if (ranked == nullptr) {
+    for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
+      const std::uint32_t slot1 = tree_slot(index, a[first]);
+      const std::uint32_t slot2 = tree_slot(index, b[second]);
+      measure(pair, slot1, slot2, common_ancestor_slot(index, slot1, slot2));
+      work.step();
+    });
+    return;
+  }
+  for_each_ranked_block(index, *ranked, a, b, work,
+                        [&](R_xlen_t start, int size, const std::uint32_t* slots1, const std::uint32_t* slots2,
+                            const std::uint32_t* ranks1, const std::uint32_t* ranks2) {
+    std::uint32_t meetings[pair_block];
+    for (int pair = 0; pair < size; ++pair) meetings[pair] = ranked->common_ancestor(ranks1[pair], ranks2[pair]);
+    for (int pair = 0; pair < size; ++pair) meetings[pair] = index.slots.find(ranked->id_at(meetings[pair]));
+    for (int pair = 0; pair < size; ++pair) measure(start + pair, slots1[pair], slots2[pair], meetings[pair]);
   });
 }
 
-// The cached edge lengths and their sums, computed from the edge rows and
-// their lengths if the cache has none yet.
-const CladeCache& path_lengths(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
-  if (index.clade_cache.jump_lengths.empty()) {
+// The lengths of each pair's path into `sums`, through the ranked tree's
+// root distances (clade_ranked_distances), for a batch that has made the
+// ranked tree: its ends' distances and, at a child of the common ancestor,
+// the ancestor's, three loads; path_length's way for pairs of one node and
+// where the paired sum proves nothing.
+void ranked_path_lengths(TreeIndex& index, const RankedTree& ranked, const Rcpp::IntegerVector& a,
+                         const Rcpp::IntegerVector& b, double* sums, InterruptCountdown& work) {
+  const CladeCache& cache = clade_ranked_distances(index, ranked, work);
+  const RankedDistances* distances = cache.ranked_distances.data();
+  for_each_ranked_block(index, ranked, a, b, work,
+                        [&](R_xlen_t start, int size, const std::uint32_t* slots1, const std::uint32_t* slots2,
+                            const std::uint32_t* ranks1, const std::uint32_t* ranks2) {
+    std::uint32_t below_meeting[pair_block];
+    for (int pair = 0; pair < size; ++pair) {
+      __builtin_prefetch(distances + ranks1[pair]);
+      __builtin_prefetch(distances + ranks2[pair]);
+    }
+    for (int pair = 0; pair < size; ++pair) {
+      below_meeting[pair] = ranks1[pair] == ranks2[pair] ? none : ranked.child_of_common_ancestor(ranks1[pair], ranks2[pair]);
+      if (below_meeting[pair] != none) __builtin_prefetch(&distances[below_meeting[pair]].parent);
+    }
+    for (int pair = 0; pair < size; ++pair) {
+      const std::uint32_t below = below_meeting[pair];
+      if (below != none) {
+        const PairedDouble total = paired_path_length(distances[ranks1[pair]].node, distances[ranks2[pair]].node,
+                                                      distances[below].parent);
+        if (proves_rounding(total, cache.distance_error)) {
+          sums[start + pair] = total.high;
+          continue;
+        }
+      }
+      const std::uint32_t meeting = index.slots.find(ranked.id_at(ranked.common_ancestor(ranks1[pair], ranks2[pair])));
+      sums[start + pair] = path_length_by_edges(index, cache, slots1[pair], slots2[pair], meeting);
+    }
+  });
+}
+
+}  // namespace
+
+const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+  if (index.clade_cache.root_distances.empty()) {
     const Rcpp::IntegerMatrix edge_rows(edge);
     const Rcpp::NumericVector lengths(edgeLength);
     const std::size_t rows = edge_rows.nrow();
@@ -123,8 +127,6 @@ const CladeCache& path_lengths(TreeIndex& index, SEXP edge, SEXP edgeLength, Int
   }
   return index.clade_cache;
 }
-
-}  // namespace
 
 // One ancestor per element of the list `sets` (anything but a list is
 // refused before the type test, not converted; each element is converted to
@@ -222,14 +224,14 @@ Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, boo
 
 // Edges on the path of each pair (depth of a plus depth of b less twice the
 // depth of their common ancestor); with `edgeLength` (not NULL), the sum of
-// the lengths on the path, added up from cached edge lengths and jump-link
-// sums as the climbs to the meeting node pass them (exact to an ulp or two;
-// lengths above the pair never enter it). `edge` and `edgeLength`, the edge
-// matrix the index was built from and one length per row, are read only to
-// compute that cache, when there are pairs and the
-// cache is empty, before the ids are checked: a length count other than the
-// row count is an error, a missing length on an edge of the tree a refusal
-// naming its child.
+// the lengths on the path as path_length() gives it (clade_cache.h): the
+// exact sum rounded once, lengths above the pair playing no part. `edge`
+// and `edgeLength`, the edge matrix the index was built from and one length
+// per row, are read only to compute the root distances, when there are
+// pairs and the cache is empty, before the ids are checked: a length count
+// other than the row count is an error, a missing length on an edge of the
+// tree a refusal naming its child. A batch of pairs large for its tree
+// makes the ranked tree (ranked_tree.h) if the index has none.
 SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);
   TreeIndex& index = open_index(handle);
@@ -249,26 +251,85 @@ SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector
 
   Rcpp::NumericVector result(Rcpp::no_init(count));
   if (count == 0) return result;
-  const CladeCache& cache = path_lengths(index, edge, edgeLength, work);
-  const double* parent_lengths = cache.parent_lengths.data();
-  const LengthSum* jump_lengths = cache.jump_lengths.data();
+  const CladeCache& cache = lengths_from_rows(index, edge, edgeLength, work);
   double* sums = result.begin();
-  // The lengths of the path itself, added up as the climbs to the meeting
-  // node pass them: nothing above the pair enters the sum.
-  for_each_pair(a.size(), b.size(), [&](R_xlen_t pair, R_xlen_t first, R_xlen_t second) {
-    const std::uint32_t slot1 = tree_slot(index, a[first]);
-    const std::uint32_t slot2 = tree_slot(index, b[second]);
-    LengthSum sum;
-    common_ancestor_slot(index, slot1, slot2, [&](std::uint32_t slot, bool jumped) {
-      if (jumped) {
-        sum.add(jump_lengths[slot]);
-      } else {
-        sum.add(parent_lengths[slot]);
-      }
-    });
-    sums[pair] = sum.value();
-    work.step();
+  const RankedTree* ranked = ranked_tree_for(index, static_cast<std::size_t>(count), work);
+  if (ranked != nullptr) {
+    ranked_path_lengths(index, *ranked, a, b, sums, work);
+    return result;
+  }
+  for_each_path(index, a, b, work,
+                [&](R_xlen_t pair, std::uint32_t slot1, std::uint32_t slot2, std::uint32_t meeting) {
+    sums[pair] = path_length(index, cache, slot1, slot2, meeting);
   });
+  return result;
+}
+
+// The edges from the root to each node, or with `edgeLength` (not NULL) the
+// sum of their lengths as path_length() gives it (the root's own length
+// plays no part). Checks and reads as the distances do, with the root as
+// the other end of every path.
+SEXP rcpp_getNodeDepths(SEXP tree, Rcpp::IntegerVector nodes, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  TreeIndex& index = open_index(handle);
+  InterruptCountdown work;
+  const R_xlen_t count = nodes.size();
+  if (Rf_isNull(edgeLength)) {
+    Rcpp::IntegerVector result(Rcpp::no_init(count));
+    for (R_xlen_t position = 0; position < count; ++position) {
+      result[position] = index.depth_at(tree_slot(index, nodes[position]));
+      work.step();
+    }
+    return result;
+  }
+  Rcpp::NumericVector result(Rcpp::no_init(count));
+  if (count == 0) return result;
+  const CladeCache& cache = lengths_from_rows(index, edge, edgeLength, work);
+  const std::uint32_t root = covered_root(index);
+  double* depths = result.begin();
+  for (R_xlen_t position = 0; position < count; ++position) {
+    depths[position] = root_path_length(index, cache, root, tree_slot(index, nodes[position]));
+    work.step();
+  }
+  return result;
+}
+
+// For each element of the list `sets` (taken as the set form of the common
+// ancestor takes it): whether its tips are exactly the tips of the subtree
+// of their common ancestor. That ancestor is the one of the set's first
+// and last tips in the order, whose range then holds every other, and the
+// set is that subtree's when it has as many distinct tips. Every id is
+// checked as a clade (so a repeated child below it is refused) and as a
+// tip; an empty set is refused. Reads the tip counts of the clade cache,
+// computed on first use.
+Rcpp::LogicalVector rcpp_isMonophyletic(SEXP tree, SEXP sets) {
+  // Checked before the handle, as a failed conversion would be.
+  if (TYPEOF(sets) != VECSXP) stop_not_a_list(Rf_type2char(TYPEOF(sets)));
+  const TreeHandle handle(tree);
+  TreeIndex& index = open_index(handle);
+  InterruptCountdown work;
+  const TreeOrder& order = index.order;
+  const R_xlen_t count = Rf_xlength(sets);
+  Rcpp::LogicalVector result(Rcpp::no_init(count));
+  WalkBuffer<std::uint32_t> ranks;
+  for (R_xlen_t set = 0; set < count; ++set) {
+    const Rcpp::IntegerVector ids = Rcpp::as<Rcpp::IntegerVector>(VECTOR_ELT(sets, set));
+    if (ids.size() == 0) stop_empty_tip_set(static_cast<double>(set) + 1);
+    ranks.clear();
+    for (R_xlen_t position = 0; position < ids.size(); ++position) {
+      const std::uint32_t rank = order.rank(clade_slot(index, ids[position]));
+      if (order.end_at(rank) != rank + 1) stop_node_not_a_tip(ids[position]);
+      ranks.push_back(rank);
+      work.step();
+    }
+    std::sort(ranks.begin(), ranks.end());
+    const std::size_t distinct = static_cast<std::size_t>(std::unique(ranks.begin(), ranks.end()) - ranks.begin());
+    const std::uint32_t meeting = common_ancestor_slot(index, order.slot_at(ranks.front()), order.slot_at(ranks[distinct - 1]));
+    const std::vector<std::uint32_t>& tips_before = clade_counts(index, work).tips_before_rank;
+    const std::uint32_t first = order.rank(clade_slot(index, index.slots.id_of(meeting)));
+    result[set] = tips_before[order.end_at(first)] - tips_before[first] == distinct;
+    work.add(distinct);
+  }
   return result;
 }
 

@@ -31,13 +31,25 @@
 //   Frame: no random-number scope; a refusal reaches R with its kind.
 #include <Rcpp.h>
 
+#include "clade_cache.h"
+#include "interrupts.h"
+#include "tree_index.h"
+
 namespace dendrokit {
+
+// The clade cache with its root distances, computed from `edge` (the edge
+// matrix the index was built from) and `edgeLength` (one length per row)
+// if it has none yet: a length count other than the row count, or a matrix
+// without a child column, is an error.
+const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work);
 
 Rcpp::IntegerVector rcpp_getMRCAOfSets(SEXP tree, SEXP sets);
 Rcpp::LogicalVector rcpp_getAncestryOfPairs(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node);
 Rcpp::List rcpp_getAncestors(SEXP tree, Rcpp::IntegerVector nodes);
 Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, bool tipsOnly);
 SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength);
+SEXP rcpp_getNodeDepths(SEXP tree, Rcpp::IntegerVector nodes, SEXP edge, SEXP edgeLength);
+Rcpp::LogicalVector rcpp_isMonophyletic(SEXP tree, SEXP sets);
 Rcpp::List rcpp_getChildren(SEXP tree, Rcpp::IntegerVector nodes);
 Rcpp::IntegerVector rcpp_getParents(SEXP tree, Rcpp::IntegerVector nodes);
 

@@ -8,7 +8,7 @@ namespace dendrokit {
 // Definitions that C++14 asks for when the constants are bound to references.
 constexpr std::uint32_t RangeMinimum::block_size;
 
-RangeMinimum::RangeMinimum(std::vector<int> values_) : values(std::move(values_)) {
+RangeMinimum::RangeMinimum(LargeVector<int> values_) : values(std::move(values_)) {
   const std::size_t block_count = (values.size() + block_size - 1) / block_size;
   if (block_count == 0) return;
   minima_before.resize(values.size());

@@ -1,6 +1,8 @@
 #ifndef DENDROKIT_RANGE_MINIMUM_H
 #define DENDROKIT_RANGE_MINIMUM_H
 
+#include "huge_pages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,7 @@ namespace dendrokit {
 class RangeMinimum {
 public:
   RangeMinimum() = default;
-  explicit RangeMinimum(std::vector<int> values);
+  explicit RangeMinimum(LargeVector<int> values);
 
   int value(std::uint32_t position) const { return values[position]; }
 
@@ -54,11 +56,11 @@ private:
 
   std::uint64_t blocks_minimum(std::uint32_t first_block, std::uint32_t last_block) const;
 
-  std::vector<int> values;
+  LargeVector<int> values;
   // Bit i of minima_before[p]: offset i of p's block holds a value smaller
   // than every value after it up to p, p itself included (ties go to the
   // later position).
-  std::vector<std::uint32_t> minima_before;
+  LargeVector<std::uint32_t> minima_before;
   // levels[k][b]: the packed minimum of blocks b .. b + 2^k - 1.
   std::vector<std::vector<std::uint64_t>> levels;
 };

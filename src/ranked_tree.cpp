@@ -1,6 +1,7 @@
 #include "ranked_tree.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace dendrokit {
@@ -27,7 +28,7 @@ RankedTree::RankedTree(const TreeIndex& index, InterruptCountdown& work) {
   // The cover lies within the ranks of the order.
   id_by_rank.reserve(order.rank_count());
   parent_rank.reserve(order.rank_count());
-  std::vector<int> depth_by_rank;
+  LargeVector<int> depth_by_rank;
   depth_by_rank.reserve(order.rank_count());
   std::vector<Pending> pending{Pending{root, none}};
   std::vector<Pending> light_children;
@@ -73,6 +74,13 @@ void RankedTree::write_path(std::uint32_t from, std::uint32_t to, std::uint32_t 
     *place = id_by_rank[to];
     to = parent_rank[to];
   }
+}
+
+const RankedTree* ranked_tree_for(TreeIndex& index, std::size_t queries, InterruptCountdown& work) {
+  if (!index.ranked_tree && queries * 256 >= index.slots.size()) {
+    index.ranked_tree = std::make_shared<const RankedTree>(index, work);
+  }
+  return index.ranked_tree.get();
 }
 
 }  // namespace dendrokit

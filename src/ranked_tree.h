@@ -20,6 +20,7 @@
 #include "range_minimum.h"
 #include "tree_index.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,15 +33,24 @@ public:
 
   bool covers(std::uint32_t slot) const { return slot < rank_of_slot.size() && rank_of_slot[slot] != none; }
   std::uint32_t rank(std::uint32_t slot) const { return rank_of_slot[slot]; }
+  void prefetch_rank(std::uint32_t slot) const { __builtin_prefetch(rank_of_slot.data() + slot); }
   int id_at(std::uint32_t rank) const { return id_by_rank[rank]; }
   int depth_at(std::uint32_t rank) const { return depths.value(rank); }
 
   // The rank of the common ancestor of two ranks.
   std::uint32_t common_ancestor(std::uint32_t rank1, std::uint32_t rank2) const {
     if (rank1 == rank2) return rank1;
-    if (rank1 > rank2) std::swap(rank1, rank2);
-    return parent_rank[depths.position_of_minimum(rank1 + 1, rank2)];
+    return parent_rank[child_of_common_ancestor(rank1, rank2)];
   }
+  // For two distinct ranks, the rank of a child of their common ancestor:
+  // the shallowest rank after the first of them up to the second.
+  std::uint32_t child_of_common_ancestor(std::uint32_t rank1, std::uint32_t rank2) const {
+    if (rank1 > rank2) std::swap(rank1, rank2);
+    return depths.position_of_minimum(rank1 + 1, rank2);
+  }
+  std::size_t rank_count() const { return id_by_rank.size(); }
+  // The rank of the parent of a rank; none for the root.
+  std::uint32_t parent_at(std::uint32_t rank) const { return parent_rank[rank]; }
 
   // The node path between two ranks: its length, and the path written out.
   std::size_t path_size(std::uint32_t from, std::uint32_t to, std::uint32_t meeting) const {
@@ -52,14 +62,20 @@ public:
 
 private:
   // The rank of each covered slot in this order; none for other slots.
-  std::vector<std::uint32_t> rank_of_slot;
+  LargeVector<std::uint32_t> rank_of_slot;
   // The id of each rank.
-  std::vector<int> id_by_rank;
+  LargeVector<int> id_by_rank;
   // The rank of the parent of each rank; none for the root.
-  std::vector<std::uint32_t> parent_rank;
+  LargeVector<std::uint32_t> parent_rank;
   // The depth of each rank, with its range minima.
   RangeMinimum depths;
 };
+
+// The ranked tree of an index, made the first time a batch of `queries` is
+// large enough to repay the walks over the tree that make it (about as long
+// as a few hundred lookups per node would take with the level-by-level
+// climbs), and kept for every later batch; null until then.
+const RankedTree* ranked_tree_for(TreeIndex& index, std::size_t queries, InterruptCountdown& work);
 
 }  // namespace dendrokit
 

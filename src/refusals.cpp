@@ -14,6 +14,8 @@ const char* refusal_kind_name(RefusalKind kind) {
       "missing_edge_length",     "root_in_no_row",
       "child_of_several_rows",   "root_is_child",
       "rows_form_cycle",         "rows_unreached",
+      "node_not_a_tip",          "empty_tip_set",
+      "no_tip_left",             "index_not_a_tree",
       "text_empty",              "control_byte",
       "nul_in_quoted_label",     "nul_in_comment",
       "quote_not_closed",        "comment_not_closed",
@@ -142,6 +144,25 @@ void stop_rows_unreached(int id, int root, const std::vector<double>& rows) {
          formatted("the edge rows form no tree below the root: the root %s does not reach node %s, the parent of "
                    "edge %s",
                    id_text(root).c_str(), id_text(id).c_str(), rows_text(rows).c_str()));
+}
+
+void stop_node_not_a_tip(int id) {
+  refuse(RefusalKind::node_not_a_tip, formatted("node %s is not a tip: it has children", id_text(id).c_str()));
+}
+
+void stop_empty_tip_set(double position) {
+  refuse(RefusalKind::empty_tip_set, formatted("tip set %.0f is empty", position));
+}
+
+void stop_no_tip_left(bool dropping) {
+  refuse(RefusalKind::no_tip_left, dropping ? "every tip would be dropped: a tree needs at least one"
+                                            : "no tip to keep: a tree needs at least one");
+}
+
+void stop_index_not_a_tree() {
+  refuse(RefusalKind::index_not_a_tree,
+         "the index is not a tree: its edge rows, indexed with check = FALSE, form none, so it has no subtrees to "
+         "take");
 }
 
 void stop_text_empty(const TextPlace& place) {

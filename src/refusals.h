@@ -34,6 +34,11 @@ enum class RefusalKind {
   root_is_child,
   rows_form_cycle,
   rows_unreached,
+  // Tip sets that the pruning and monophyly queries refuse.
+  node_not_a_tip,
+  empty_tip_set,
+  no_tip_left,
+  index_not_a_tree,
   // Newick text.
   text_empty,
   control_byte,
@@ -105,6 +110,15 @@ constexpr int missing_id = -2147483647 - 1;
 [[noreturn]] void stop_root_is_child(int root, const std::vector<double>& rows);
 [[noreturn]] void stop_rows_form_cycle(int id, const std::vector<double>& rows);
 [[noreturn]] void stop_rows_unreached(int id, int root, const std::vector<double>& rows);
+
+// Tip sets that the pruning and monophyly queries refuse: a node with
+// children among the tips, an empty set (its place in a list of sets,
+// counted from 1), a result without tips (`dropping`: because every tip is
+// dropped), and an index whose edge rows form no tree.
+[[noreturn]] void stop_node_not_a_tip(int id);
+[[noreturn]] void stop_empty_tip_set(double position);
+[[noreturn]] void stop_no_tip_left(bool dropping);
+[[noreturn]] void stop_index_not_a_tree();
 
 // Faults of Newick text, each at its place.
 [[noreturn]] void stop_text_empty(const TextPlace& place);

@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "id_conversion.h"
 #include "index_summary.h"
+#include "induced_subtree.h"
 #include "interrupts.h"
 #include "lineage_queries.h"
 #include "tree_handle.h"
@@ -274,6 +275,43 @@ extern "C" SEXP _dendrokit_rcpp_writeNewick(SEXP edgeSEXP, SEXP startSEXP, SEXP 
   });
 }
 
+// The depths take the edge matrix and the lengths untouched, as the
+// distances do.
+extern "C" SEXP _dendrokit_rcpp_getNodeDepths(SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector nodes = Rcpp::as<Rcpp::IntegerVector>(nodesSEXP);
+    return rcpp_getNodeDepths(treeSEXP, nodes, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_isMonophyletic(SEXP treeSEXP, SEXP setsSEXP) {
+  return call_lineage_query(rcpp_isMonophyletic, treeSEXP, setsSEXP);
+}
+
+// The pruning routines: the handle, the edge matrix and the lengths reach
+// the routine untouched; the tips (or the node) are converted with
+// Rcpp::as.
+template <typename Nodes>
+SEXP call_pruning(SEXP (*prune)(SEXP, Nodes, SEXP, SEXP), SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP,
+                  SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Nodes nodes = Rcpp::as<Nodes>(nodesSEXP);
+    return prune(treeSEXP, nodes, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_keepTips(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return call_pruning(rcpp_keepTips, treeSEXP, tipsSEXP, edgeSEXP, edgeLengthSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_dropTips(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return call_pruning(rcpp_dropTips, treeSEXP, tipsSEXP, edgeSEXP, edgeLengthSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_extractClade(SEXP treeSEXP, SEXP nodeSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return call_pruning(rcpp_extractClade, treeSEXP, nodeSEXP, edgeSEXP, edgeLengthSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -299,6 +337,11 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_readTrees", (DL_FUNC)&_dendrokit_rcpp_readTrees, 2},
     {"_dendrokit_rcpp_orderRowsInPreorder", (DL_FUNC)&_dendrokit_rcpp_orderRowsInPreorder, 2},
     {"_dendrokit_rcpp_writeNewick", (DL_FUNC)&_dendrokit_rcpp_writeNewick, 6},
+    {"_dendrokit_rcpp_getNodeDepths", (DL_FUNC)&_dendrokit_rcpp_getNodeDepths, 4},
+    {"_dendrokit_rcpp_isMonophyletic", (DL_FUNC)&_dendrokit_rcpp_isMonophyletic, 2},
+    {"_dendrokit_rcpp_keepTips", (DL_FUNC)&_dendrokit_rcpp_keepTips, 4},
+    {"_dendrokit_rcpp_dropTips", (DL_FUNC)&_dendrokit_rcpp_dropTips, 4},
+    {"_dendrokit_rcpp_extractClade", (DL_FUNC)&_dendrokit_rcpp_extractClade, 4},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):
@@ -313,8 +356,11 @@ void check_r_interrupt() {
   });
 }
 
+// Installed when the shared library is loaded, before R calls the hook
+// below, which registers the routines and nothing else.
+const bool r_interrupt_check_installed = (set_interrupt_check(check_r_interrupt), true);
+
 extern "C" void R_init_dendrokit(DllInfo* dll) {
-  set_interrupt_check(check_r_interrupt);
   R_registerRoutines(dll, NULL, callRoutines, NULL, NULL);
   R_useDynamicSymbols(dll, FALSE);
 }

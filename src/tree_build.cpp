@@ -310,6 +310,7 @@ std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* child
   // which gives the lists back (for_each_child): keeping them would add a
   // third to the index.
   if (!reached_again && index->order.rank_count() == rows + 1) index->children.release();
+  if (index->is_tree && index->order.rank_count() == index->slots.size()) index->jumps.note_every_slot_linked();
   return index;
 }
 

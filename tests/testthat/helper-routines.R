@@ -36,6 +36,15 @@ call_children <- function(tree, nodes) {
 call_parents <- function(tree, nodes) {
   .Call(dendrokit:::`_dendrokit_rcpp_getParents`, tree, nodes)
 }
+call_node_depths <- function(tree, nodes, edge = NULL, edge_length = NULL) {
+  .Call(dendrokit:::`_dendrokit_rcpp_getNodeDepths`, tree, nodes, edge, edge_length)
+}
+call_is_monophyletic <- function(tree, sets) {
+  .Call(dendrokit:::`_dendrokit_rcpp_isMonophyletic`, tree, sets)
+}
+call_keep_tips <- function(tree, tips, edge = NULL, edge_length = NULL) {
+  .Call(dendrokit:::`_dendrokit_rcpp_keepTips`, tree, tips, edge, edge_length)
+}
 
 # An integer edge matrix from (parent, child) pairs, one row per pair.
 edge_rows <- function(...) {
@@ -215,6 +224,25 @@ draw_build <- function(pool) {
 # integer arguments raise no coercion warning before it.
 build_warning_unwinds <- function(args) is.integer(args[[1]]) && is.integer(args[[2]]) && runif(1) < 0.3
 
+pruning_row <- function(draw_nodes) {
+  routine_row(
+    draw = tree_call(function(ids, tree) {
+      edge <- if (runif(1) < 0.8 && !is.null(tree$edge)) tree$edge else draw(hostile_values)
+      rows <- if (is.matrix(edge)) nrow(edge) else 1L
+      list(draw_nodes(ids), edge, if (runif(1) < 0.4) NULL else if (runif(1) < 0.8) runif(rows) else draw(hostile_values))
+    }),
+    answers = c("NULL", "list"),
+    check = function(args, answer) {
+      if (is.null(answer)) return("")
+      ids <- seq_along(answer$ids)
+      if (!identical(sort(c(answer$edge[, 2], if (length(ids) > 1L) answer$tip_count + 1L else 1L)), ids)) {
+        return("edge rows do not number the nodes 1 to n")
+      }
+      ""
+    }
+  )
+}
+
 routine_table <- list(
   `_dendrokit_rcpp_buildTree` = routine_row(
     draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
@@ -339,6 +367,26 @@ routine_table <- list(
     draw = tree_call(function(ids, tree) list(draw_ids(ids))),
     answers = "integer", check = one_per_node
   ),
+  `_dendrokit_rcpp_getNodeDepths` = routine_row(
+    draw = tree_call(function(ids, tree) {
+      edge <- if (runif(1) < 0.8 && !is.null(tree$edge)) tree$edge else draw(hostile_values)
+      rows <- if (is.matrix(edge)) nrow(edge) else 1L
+      list(draw_ids(ids), edge, if (runif(1) < 0.3) NULL else if (runif(1) < 0.8) runif(rows) else draw(hostile_values))
+    }),
+    answers = c("integer", "double"), check = one_per_node
+  ),
+  `_dendrokit_rcpp_isMonophyletic` = routine_row(
+    draw = tree_call(function(ids, tree) {
+      list(if (runif(1) < 0.85) lapply(seq_len(sample(0:3, 1)), function(i) draw_ids(ids)) else draw(hostile_values))
+    }),
+    answers = "logical",
+    check = function(args, answer) if (length(answer) != length(args[[2]])) "not one answer per set" else ""
+  ),
+  # The pruning routines answer NULL (the tree as it is) or the parts of
+  # the cut tree, whose edge rows join its ids 1 to n.
+  `_dendrokit_rcpp_keepTips` = pruning_row(function(ids) draw_ids(ids)),
+  `_dendrokit_rcpp_dropTips` = pruning_row(function(ids) draw_ids(ids)),
+  `_dendrokit_rcpp_extractClade` = pruning_row(function(ids) draw_id(ids)),
   # The tree-text routines take no handle: mostly well-formed arguments,
   # each replaced by any value now and then.
   `_dendrokit_rcpp_readTrees` = routine_row(

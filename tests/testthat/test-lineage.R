@@ -51,6 +51,10 @@ test_that("the lineage functions agree with ape, phangorn and castor on random t
       label = name
     )
     expect_equal(node_distance(tree, a, b, lengths = TRUE), ape::dist.nodes(phy)[cbind(a, b)], label = name)
+    expect_identical(node_depth(tree, nodes), as.integer(ape::node.depth.edgelength(ape::compute.brlen(phy, 1))),
+                     label = name)
+    expect_equal(node_depth(tree, nodes, lengths = TRUE), ape::node.depth.edgelength(phy), label = name)
+    expect_equal(node_depth(tree, nodes, lengths = TRUE), castor::get_all_distances_to_root(phy), label = name)
   }
 })
 
@@ -110,6 +114,10 @@ test_that("ids outside the tree and bad arguments are dendrokit errors with the 
     list(call = quote(node_distance(tree, 1, 2, lengths = TRUE)),
          message = paste("the tree has no edge lengths: build it from a phylo object with `edge.length`,",
                          "or pass `edge_length` to tree_index()")),
+    list(call = quote(node_depth(tree, 1, lengths = TRUE)),
+         message = paste("the tree has no edge lengths: build it from a phylo object with `edge.length`,",
+                         "or pass `edge_length` to tree_index()")),
+    list(call = quote(node_depth(tree, c(4, 99))), message = "node 99 is not in the tree"),
     list(call = quote(clade_size(example_edge, 1)),
          message = "`tree` must be a tree index made by tree_index(), not an object of class \"matrix\"")
   )

@@ -1,0 +1,257 @@
+#include "induced_subtree.h"
+
+#include "clade_cache.h"
+#include "errors.h"
+#include "interrupts.h"
+#include "lineage_queries.h"
+#include "node_checks.h"
+#include "r_vectors.h"
+#include "tree_handle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace dendrokit {
+
+namespace {
+
+// The nodes of an induced subtree as ranks of the index's order, in that
+// order; for each, its depth in the tree and the place in this list of its
+// parent in the subtree (none for the first, its root).
+struct InducedNodes {
+  std::vector<std::uint32_t> ranks;
+  std::vector<int> depths;
+  std::vector<std::uint32_t> parents;
+};
+
+// The parents of nodes listed in rank order: the nearest earlier node whose
+// range still holds each, kept on a stack of open ranges.
+void link_in_rank_order(const TreeOrder& order, InducedNodes& nodes) {
+  std::vector<std::uint32_t> open;
+  nodes.parents.resize(nodes.ranks.size());
+  for (std::uint32_t place = 0; place < nodes.ranks.size(); ++place) {
+    const std::uint32_t rank = nodes.ranks[place];
+    while (!open.empty() && order.end_at(nodes.ranks[open.back()]) <= rank) open.pop_back();
+    nodes.parents[place] = open.empty() ? none : open.back();
+    open.push_back(place);
+  }
+}
+
+// From a few tips, given as sorted distinct ranks: they and the common
+// ancestors of neighbours.
+InducedNodes induced_by_tips(const TreeIndex& index, std::vector<std::uint32_t> tip_ranks, InterruptCountdown& work) {
+  const TreeOrder& order = index.order;
+  InducedNodes nodes;
+  nodes.ranks = tip_ranks;
+  for (std::size_t place = 1; place < tip_ranks.size(); ++place) {
+    const std::uint32_t meeting =
+        common_ancestor_slot(index, order.slot_at(tip_ranks[place - 1]), order.slot_at(tip_ranks[place]));
+    nodes.ranks.push_back(order.rank(meeting));
+    work.step();
+  }
+  std::sort(nodes.ranks.begin(), nodes.ranks.end());
+  nodes.ranks.erase(std::unique(nodes.ranks.begin(), nodes.ranks.end()), nodes.ranks.end());
+  for (const std::uint32_t rank : nodes.ranks) nodes.depths.push_back(index.depth_at(order.slot_at(rank)));
+  link_in_rank_order(order, nodes);
+  return nodes;
+}
+
+// From every tip of the ranks [first, end), a subtree's range, but those of
+// `dropped` (sorted ranks): in one pass over the range, a node is in when
+// it is a kept tip, or when two or more of its children hold kept tips.
+InducedNodes induced_by_range(const TreeIndex& index, std::uint32_t first, std::uint32_t end,
+                              const std::vector<std::uint32_t>& dropped, InterruptCountdown& work) {
+  const TreeOrder& order = index.order;
+  std::vector<std::uint32_t> kept_before(end - first + 1, 0);
+  auto next_dropped = dropped.begin();
+  for (std::uint32_t rank = first; rank < end; ++rank) {
+    bool kept = order.end_at(rank) == rank + 1;
+    if (next_dropped != dropped.end() && *next_dropped == rank) {
+      kept = false;
+      ++next_dropped;
+    }
+    kept_before[rank - first + 1] = kept_before[rank - first] + (kept ? 1 : 0);
+  }
+  work.add(end - first);
+  const auto holds_kept = [&](std::uint32_t rank) {
+    return kept_before[order.end_at(rank) - first] > kept_before[rank - first];
+  };
+  InducedNodes nodes;
+  // The ends of the ranges the pass is in, for the depths.
+  std::vector<std::uint32_t> open;
+  const int first_depth = index.depth_at(order.slot_at(first));
+  for (std::uint32_t rank = first; rank < end; ++rank) {
+    const std::uint32_t rank_end = order.end_at(rank);
+    if (!holds_kept(rank)) {
+      // Nothing kept below: none of the range is in.
+      rank = rank_end - 1;
+      continue;
+    }
+    while (!open.empty() && open.back() <= rank) open.pop_back();
+    int holding = rank_end == rank + 1 ? 2 : 0;
+    for (std::uint32_t child = rank + 1; child < rank_end && holding < 2; child = order.end_at(child)) {
+      if (holds_kept(child)) ++holding;
+    }
+    if (holding == 2) {
+      nodes.ranks.push_back(rank);
+      nodes.depths.push_back(first_depth + static_cast<int>(open.size()));
+    }
+    open.push_back(rank_end);
+    work.step();
+  }
+  link_in_rank_order(order, nodes);
+  return nodes;
+}
+
+// Whether ape's drop.tip() would have removed nodes left with one child:
+// the root is not the tree's, or an edge of the result spans several.
+bool removes_nodes(const InducedNodes& nodes) {
+  if (nodes.ranks.front() != 0) return true;
+  for (std::size_t place = 1; place < nodes.ranks.size(); ++place) {
+    if (nodes.depths[place] - nodes.depths[nodes.parents[place]] > 1) return true;
+  }
+  return false;
+}
+
+// The list the routines answer with (see induced_subtree.h), the ids of
+// the result numbered as ape numbers them.
+SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge, SEXP edgeLength,
+                         InterruptCountdown& work) {
+  const TreeOrder& order = index.order;
+  const CladeCache& counts = clade_counts(index, work);
+  const bool ape_numbered = counts.ape_numbered;
+  const std::uint32_t tree_tips = counts.tips_before_rank.back();
+  const CladeCache* lengths = Rf_isNull(edgeLength) ? nullptr : &lengths_from_rows(index, edge, edgeLength, work);
+
+  // The pre-order of the result with children in row order: the index's
+  // order runs their children the other way round, so in its reverse each
+  // subtree ends with its head; a node's place in the pre-order is then
+  // where its subtree starts in that reverse, moved on by the nodes above it.
+  const std::uint32_t count = static_cast<std::uint32_t>(nodes.ranks.size());
+  std::vector<std::uint32_t> sizes(count, 1), depths(count, 0), preorder(count);
+  for (std::uint32_t place = count; place-- > 1;) sizes[nodes.parents[place]] += sizes[place];
+  for (std::uint32_t place = 1; place < count; ++place) depths[place] = depths[nodes.parents[place]] + 1;
+  for (std::uint32_t place = 0; place < count; ++place) {
+    preorder[count - place - sizes[place] + depths[place]] = place;
+  }
+  work.add(count);
+
+  std::vector<int> ids(count);
+  for (std::uint32_t place = 0; place < count; ++place) ids[place] = index.slots.id_of(order.slot_at(nodes.ranks[place]));
+  std::vector<std::uint32_t> tips, inner;
+  for (const std::uint32_t place : preorder) {
+    if (place == 0) continue;
+    (sizes[place] == 1 ? tips : inner).push_back(place);
+  }
+  if (count == 1) tips.push_back(0);
+  const auto by_id = [&](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; };
+  if (ape_numbered && !std::is_sorted(tips.begin(), tips.end(), by_id)) std::sort(tips.begin(), tips.end(), by_id);
+  if (ape_numbered && !std::is_sorted(inner.begin(), inner.end(), by_id) && !removes_nodes(nodes)) {
+    std::sort(inner.begin(), inner.end(), by_id);
+  }
+
+  // New ids from 1: the tips, the root, the other nodes.
+  std::vector<int> new_ids(count);
+  Rcpp::IntegerVector old_ids = new_id_vector(count);
+  int next_id = 1;
+  const auto number = [&](std::uint32_t place) {
+    new_ids[place] = next_id;
+    old_ids[next_id - 1] = ids[place];
+    ++next_id;
+  };
+  for (const std::uint32_t place : tips) number(place);
+  if (count > 1) number(0);
+  for (const std::uint32_t place : inner) number(place);
+
+  const R_xlen_t rows = count - 1;
+  Rcpp::IntegerMatrix edge_rows(Rcpp::no_init(rows, 2));
+  Rcpp::RObject edge_lengths;
+  double* row_lengths = nullptr;
+  if (lengths != nullptr) {
+    edge_lengths = allocate_vector(REALSXP, rows);
+    row_lengths = REAL(edge_lengths);
+  }
+  // Place by place, reading in order and writing each row where the
+  // pre-order puts it.
+  for (std::uint32_t place = 1; place < count; ++place) {
+    const R_xlen_t row = static_cast<R_xlen_t>(count - place - sizes[place] + depths[place]) - 1;
+    const std::uint32_t parent = nodes.parents[place];
+    edge_rows(row, 0) = new_ids[parent];
+    edge_rows(row, 1) = new_ids[place];
+    if (row_lengths != nullptr) {
+      // An edge of the tree keeps its length; one that stands for several
+      // has their exact sum.
+      const std::uint32_t below = order.slot_at(nodes.ranks[place]);
+      if (nodes.depths[place] == nodes.depths[parent] + 1) {
+        row_lengths[row] = lengths->parent_lengths[below];
+      } else {
+        const std::uint32_t above = order.slot_at(nodes.ranks[parent]);
+        row_lengths[row] = path_length(index, *lengths, above, below, above);
+      }
+    }
+    work.step();
+  }
+  return Rcpp::List::create(Rcpp::Named("edge") = edge_rows, Rcpp::Named("edge_length") = edge_lengths,
+                            Rcpp::Named("ids") = old_ids,
+                            Rcpp::Named("tip_count") = static_cast<int>(tips.size()),
+                            Rcpp::Named("tree_tips") = static_cast<int>(tree_tips),
+                            Rcpp::Named("ape_numbered") = ape_numbered);
+}
+
+// The index as the pruning routines need it: a tree.
+TreeIndex& open_tree(const TreeHandle& handle) {
+  TreeIndex& index = open_index(handle);
+  if (!index.is_tree) stop_index_not_a_tree();
+  return index;
+}
+
+// The sorted distinct ranks of `tips`, each checked to be a tip of the tree.
+std::vector<std::uint32_t> tip_ranks(const TreeIndex& index, const Rcpp::IntegerVector& tips, InterruptCountdown& work) {
+  std::vector<std::uint32_t> ranks(tips.size());
+  for (R_xlen_t position = 0; position < tips.size(); ++position) {
+    const std::uint32_t slot = clade_slot(index, tips[position]);
+    const std::uint32_t rank = index.order.rank(slot);
+    if (index.order.end_at(rank) != rank + 1) stop_node_not_a_tip(tips[position]);
+    ranks[position] = rank;
+    work.step();
+  }
+  std::sort(ranks.begin(), ranks.end());
+  ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+  return ranks;
+}
+
+}  // namespace
+
+SEXP rcpp_keepTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  TreeIndex& index = open_tree(handle);
+  InterruptCountdown work;
+  std::vector<std::uint32_t> ranks = tip_ranks(index, tips, work);
+  if (ranks.empty()) stop_no_tip_left(false);
+  if (ranks.size() == clade_counts(index, work).tips_before_rank.back()) return R_NilValue;
+  return induced_tree_result(index, induced_by_tips(index, std::move(ranks), work), edge, edgeLength, work);
+}
+
+SEXP rcpp_dropTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  TreeIndex& index = open_tree(handle);
+  InterruptCountdown work;
+  const std::vector<std::uint32_t> ranks = tip_ranks(index, tips, work);
+  if (ranks.empty()) return R_NilValue;
+  if (ranks.size() == clade_counts(index, work).tips_before_rank.back()) stop_no_tip_left(true);
+  const std::uint32_t end = static_cast<std::uint32_t>(index.order.rank_count());
+  return induced_tree_result(index, induced_by_range(index, 0, end, ranks, work), edge, edgeLength, work);
+}
+
+SEXP rcpp_extractClade(SEXP tree, int node, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  TreeIndex& index = open_tree(handle);
+  InterruptCountdown work;
+  const std::uint32_t rank = index.order.rank(clade_slot(index, node));
+  if (rank == 0) return R_NilValue;
+  return induced_tree_result(index, induced_by_range(index, rank, index.order.end_at(rank), {}, work), edge,
+                             edgeLength, work);
+}
+
+}  // namespace dendrokit

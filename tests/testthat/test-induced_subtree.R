@@ -1,0 +1,48 @@
+# The pruning routines themselves: what they answer, and the order of their
+# checks. ((1,2)7,(3,4,5)8)6 in ape's numbering, and the same tree with its
+# ids moved out of ape's numbering.
+pruning_edges <- edge_rows(c(6, 7), c(7, 1), c(7, 2), c(6, 8), c(8, 3), c(8, 4), c(8, 5))
+call_drop_tips <- function(tree, tips, edge = NULL, edge_length = NULL) {
+  .Call(dendrokit:::`_dendrokit_rcpp_dropTips`, tree, tips, edge, edge_length)
+}
+call_extract_clade <- function(tree, node, edge = NULL, edge_length = NULL) {
+  .Call(dendrokit:::`_dendrokit_rcpp_extractClade`, tree, node, edge, edge_length)
+}
+
+test_that("the routines answer the parts of the cut tree, or NULL for the tree itself", {
+  tree <- call_build_tree(pruning_edges, 6L)
+  lengths <- c(1, 2, 3, 4, 5, 6, 7)
+  kept <- call_keep_tips(tree, c(4L, 1L, 4L), pruning_edges, lengths)
+  expect_identical(kept, list(edge = edge_rows(c(3, 1), c(3, 2)), edge_length = c(3, 10), ids = c(1L, 4L, 6L),
+                              tip_count = 2L, tree_tips = 5L, ape_numbered = TRUE))
+  expect_identical(call_drop_tips(tree, c(1L, 2L))$edge, edge_rows(c(4, 1), c(4, 2), c(4, 3)))
+  expect_identical(call_extract_clade(tree, 8L)$ids, c(3L, 4L, 5L, 8L))
+  expect_identical(call_extract_clade(tree, 2L)[c("edge", "ids", "tip_count")],
+                   list(edge = matrix(integer(0), 0, 2), ids = 2L, tip_count = 1L))
+  expect_null(call_keep_tips(tree, 1:5))
+  expect_null(call_drop_tips(tree, integer(0)))
+  expect_null(call_extract_clade(tree, 6L))
+
+  # Ids out of ape's numbering: tips in pre-order, children in row order.
+  moved <- pruning_edges + 100L
+  expect_identical(call_keep_tips(call_build_tree(moved, 106L), c(105L, 101L, 103L))[c("ids", "ape_numbered")],
+                   list(ids = c(101L, 103L, 105L, 106L, 108L), ape_numbered = FALSE))
+})
+
+test_that("the index is checked first, then each id in order, then the set, then the lengths", {
+  tree <- call_build_tree(pruning_edges, 6L)
+  cases <- list(
+    list(call = quote(call_keep_tips(call_build_tree(rbind(pruning_edges, c(9L, 10L)), 6L), 99L)),
+         outcome = "dendrokit::QueryError: the index is not a tree: its edge rows, indexed with check = FALSE, form none, so it has no subtrees to take"),
+    list(call = quote(call_keep_tips(tree, c(7L, 99L))), outcome = "dendrokit::QueryError: node 7 is not a tip: it has children"),
+    list(call = quote(call_keep_tips(tree, c(99L, 7L))), outcome = "dendrokit::QueryError: node 99 is not in the tree"),
+    list(call = quote(call_keep_tips(tree, integer(0), NULL, "not lengths")),
+         outcome = "dendrokit::QueryError: no tip to keep: a tree needs at least one"),
+    list(call = quote(call_keep_tips(tree, 1:2, pruning_edges, c(1, NA, 1, 1, 1, 1, 1))),
+         outcome = "dendrokit::QueryError: node 1 has no length: edge row 2 has a missing edge length"),
+    list(call = quote(call_extract_clade(tree, NA_integer_)), outcome = "dendrokit::QueryError: node NA is not in the tree"),
+    list(call = quote(call_keep_tips(foreign_pointer(), 1L)),
+         outcome = "Rcpp::exception: external pointer is not a tree index made by dendrokit")
+  )
+  for (case in cases) expect_identical(routine_outcome(eval(case$call)), case$outcome, label = deparse(case$call))
+})
