@@ -33,14 +33,14 @@ test_that("the index is checked first, then each id in order, then the set, then
   tree <- call_build_tree(pruning_edges, 6L)
   cases <- list(
     list(call = quote(call_keep_tips(call_build_tree(rbind(pruning_edges, c(9L, 10L)), 6L), 99L)),
-         outcome = "dendrokit::QueryError: the index is not a tree: its edge rows, indexed with check = FALSE, form none, so it has no subtrees to take"),
-    list(call = quote(call_keep_tips(tree, c(7L, 99L))), outcome = "dendrokit::QueryError: node 7 is not a tip: it has children"),
-    list(call = quote(call_keep_tips(tree, c(99L, 7L))), outcome = "dendrokit::QueryError: node 99 is not in the tree"),
+         outcome = "dendrokit::Refusal: the index is not a tree: its edge rows, indexed with check = FALSE, form none, so it has no subtrees to take"),
+    list(call = quote(call_keep_tips(tree, c(7L, 99L))), outcome = "dendrokit::Refusal: node 7 is not a tip: it has children"),
+    list(call = quote(call_keep_tips(tree, c(99L, 7L))), outcome = "dendrokit::Refusal: node 99 is not in the tree"),
     list(call = quote(call_keep_tips(tree, integer(0), NULL, "not lengths")),
-         outcome = "dendrokit::QueryError: no tip to keep: a tree needs at least one"),
+         outcome = "dendrokit::Refusal: no tip to keep: a tree needs at least one"),
     list(call = quote(call_keep_tips(tree, 1:2, pruning_edges, c(1, NA, 1, 1, 1, 1, 1))),
-         outcome = "dendrokit::QueryError: node 1 has no length: edge row 2 has a missing edge length"),
-    list(call = quote(call_extract_clade(tree, NA_integer_)), outcome = "dendrokit::QueryError: node NA is not in the tree"),
+         outcome = "dendrokit::Refusal: node 1 has no length: edge row 2 has a missing edge length"),
+    list(call = quote(call_extract_clade(tree, NA_integer_)), outcome = "dendrokit::Refusal: node NA is not in the tree"),
     list(call = quote(call_keep_tips(foreign_pointer(), 1L)),
          outcome = "Rcpp::exception: external pointer is not a tree index made by dendrokit")
   )
