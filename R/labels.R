@@ -43,11 +43,15 @@
 node_label <- function(tree, ids) {
   open_handle(tree)
   ids <- node_ids(tree, ids)
+  # Each vector is indexed apart, so that labels kept in a store (a read
+  # tree's) become strings only where they are asked for.
   tips <- tree$tip_label
-  labels <- c(tips, tree$node_label)
-  position <- ids
-  position[is.na(ids) | ids < 1L | ids > length(labels)] <- NA_integer_
-  named <- as.character(labels)[position]
+  nodes <- tree$node_label
+  named <- rep(NA_character_, length(ids))
+  is_tip <- !is.na(ids) & ids >= 1L & ids <= length(tips)
+  if (any(is_tip)) named[is_tip] <- tips[ids[is_tip]]
+  is_node <- !is.na(ids) & ids > length(tips) & ids - length(tips) <= length(nodes)
+  if (any(is_node)) named[is_node] <- nodes[ids[is_node] - length(tips)]
   named[!is.na(named) & !nzchar(named)] <- NA_character_
   named
 }

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "id_conversion.h"
 #include "index_summary.h"
+#include "label_vector.h"
 #include "lineage_queries.h"
 #include "tree_handle.h"
 #include "tree_labels.h"
@@ -256,6 +257,12 @@ extern "C" SEXP _dendrokit_rcpp_writeNewick(SEXP edgeSEXP, SEXP startSEXP, SEXP 
                      rootLengthSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_registerLabelVectors(SEXP librarySEXP) {
+  return call_helper(rcpp_registerLabelVectors, librarySEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_plainLabels(SEXP labelsSEXP) { return call_helper(rcpp_plainLabels, labelsSEXP); }
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -281,6 +288,8 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_readTrees", (DL_FUNC)&_dendrokit_rcpp_readTrees, 2},
     {"_dendrokit_rcpp_orderRowsInPreorder", (DL_FUNC)&_dendrokit_rcpp_orderRowsInPreorder, 2},
     {"_dendrokit_rcpp_writeNewick", (DL_FUNC)&_dendrokit_rcpp_writeNewick, 6},
+    {"_dendrokit_rcpp_registerLabelVectors", (DL_FUNC)&_dendrokit_rcpp_registerLabelVectors, 1},
+    {"_dendrokit_rcpp_plainLabels", (DL_FUNC)&_dendrokit_rcpp_plainLabels, 1},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_dendrokit(DllInfo* dll) {

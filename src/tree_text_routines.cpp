@@ -1,6 +1,7 @@
 #include "tree_text_routines.h"
 
 #include "edge_list_walk.h"
+#include "label_vector.h"
 #include "newick_reader.h"
 #include "newick_writer.h"
 #include "nexus_reader.h"
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +52,28 @@ SEXP strings_of(const std::vector<TextSpan>& labels) {
   return strings;
 }
 
-// The R list of one tree. Only R's allocation can fail here, and it jumps:
-// the caller runs this under unwindProtect.
-SEXP r_tree_of(const ParsedTree& tree, bool keep_comments) {
+// The labels of one tree, copied into a store of their own in one pass.
+std::unique_ptr<LabelSlice> label_store_of(const std::vector<TextSpan>& labels) {
+  std::size_t bytes = 0;
+  for (const TextSpan& label : labels) bytes += label.size;
+  LabelStore::Builder builder(labels.size(), bytes);
+  for (const TextSpan& label : labels) builder.add(label.data, label.size);
+  return std::unique_ptr<LabelSlice>(new LabelSlice(LabelSlice::all_of(builder.finish())));
+}
+
+// The labels of one read tree, in stores, before any R vector is made.
+struct StoredTreeLabels {
+  explicit StoredTreeLabels(const ParsedTree& tree)
+      : tips(label_store_of(tree.tip_labels)),
+        nodes(tree.any_node_label ? label_store_of(tree.node_labels) : nullptr) {}
+  std::unique_ptr<LabelSlice> tips;
+  std::unique_ptr<LabelSlice> nodes;
+};
+
+// The R list of one tree, which takes over its stored labels. Only R's
+// allocation can fail here, and it jumps: the caller runs this under
+// unwindProtect.
+SEXP r_tree_of(const ParsedTree& tree, StoredTreeLabels& labels, bool keep_comments) {
   static const char* fields[] = {"edge", "tip_label", "node_label", "edge_length", "root_edge", "comments", ""};
   SEXP object = PROTECT(Rf_mkNamed(VECSXP, fields));
   const R_xlen_t rows = static_cast<R_xlen_t>(tree.parents.size());
@@ -63,8 +84,8 @@ SEXP r_tree_of(const ParsedTree& tree, bool keep_comments) {
     ids[row] = tree.id_of(tree.parents[static_cast<std::size_t>(row)]);
     ids[rows + row] = tree.id_of(tree.children[static_cast<std::size_t>(row)]);
   }
-  SET_VECTOR_ELT(object, 1, strings_of(tree.tip_labels));
-  if (tree.any_node_label) SET_VECTOR_ELT(object, 2, strings_of(tree.node_labels));
+  SET_VECTOR_ELT(object, 1, label_vector(labels.tips));
+  if (labels.nodes) SET_VECTOR_ELT(object, 2, label_vector(labels.nodes));
   if (tree.any_length) {
     SEXP lengths = Rf_allocVector(REALSXP, rows);
     SET_VECTOR_ELT(object, 3, lengths);
@@ -91,30 +112,43 @@ SEXP r_tree_of(const ParsedTree& tree, bool keep_comments) {
   return object;
 }
 
-// Labels as NewickSource reads them: ids 1..tips the tip labels, then the
-// node labels; NA and ids beyond both label nothing.
-class LabelledEdges : public NewickSource {
+// One character vector of labels (or NULL), read from its store when it is
+// a label vector that has one, so that writing makes no R string.
+class LabelColumn {
 public:
-  LabelledEdges(SEXP tip_labels, SEXP node_labels) : tip_labels(tip_labels), node_labels(node_labels) {
-    tips = XLENGTH(tip_labels);
-    nodes = Rf_isNull(node_labels) ? 0 : XLENGTH(node_labels);
-  }
-  std::string_view label(int id) const override {
-    SEXP text = NA_STRING;
-    if (id >= 1 && id <= tips) {
-      text = STRING_ELT(tip_labels, id - 1);
-    } else if (id > tips && id - tips <= nodes) {
-      text = STRING_ELT(node_labels, id - tips - 1);
-    }
+  explicit LabelColumn(SEXP labels)
+      : strings(labels), stored(Rf_isNull(labels) ? nullptr : stored_labels(labels)),
+        length(Rf_isNull(labels) ? 0 : XLENGTH(labels)) {}
+  R_xlen_t size() const { return length; }
+  // NA labels nothing. A string read from a vector that is not stored is
+  // used before the next R allocation, which might free it.
+  std::string_view at(R_xlen_t position) const {
+    if (stored != nullptr) return stored->text(static_cast<std::size_t>(position));
+    const SEXP text = STRING_ELT(strings, position);
     if (text == NA_STRING) return std::string_view();
     return std::string_view(CHAR(text), static_cast<std::size_t>(LENGTH(text)));
   }
 
 private:
-  SEXP tip_labels;
-  SEXP node_labels;
-  R_xlen_t tips;
-  R_xlen_t nodes;
+  SEXP strings;
+  const LabelSlice* stored;
+  R_xlen_t length;
+};
+
+// Labels as NewickSource reads them: ids 1..tips the tip labels, then the
+// node labels; NA and ids beyond both label nothing.
+class LabelledEdges : public NewickSource {
+public:
+  LabelledEdges(SEXP tip_labels, SEXP node_labels) : tips(tip_labels), nodes(node_labels) {}
+  std::string_view label(int id) const override {
+    if (id >= 1 && id <= tips.size()) return tips.at(id - 1);
+    if (id > tips.size() && id - tips.size() <= nodes.size()) return nodes.at(id - tips.size() - 1);
+    return std::string_view();
+  }
+
+private:
+  const LabelColumn tips;
+  const LabelColumn nodes;
 };
 
 SEXP raw_of(const std::string& text) {
@@ -149,7 +183,8 @@ SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments) {
   std::vector<TextSpan> names;
   for (std::size_t position = 0; position < trees.size(); ++position) {
     ParsedTree& tree = trees[position];
-    result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, keep); });
+    StoredTreeLabels labels(tree);
+    result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, labels, keep); });
     names.push_back(tree.name);
     // The text this tree kept is not needed any more.
     tree = ParsedTree();
