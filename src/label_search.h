@@ -65,8 +65,10 @@ public:
   bool labels_are_utf8();
 
   // The texts worth scanning for, over the life of the search, before the
-  // labels are hashed.
-  static constexpr std::size_t texts_worth_a_hash = 16;
+  // labels are hashed: on the Open-Tree-shaped stand-in (4.6 million
+  // labels) a scan for one or two texts took about 25 ms, and the hash
+  // about 600 ms.
+  static constexpr std::size_t texts_worth_a_hash = 24;
 
 private:
   std::size_t label_count() const { return tips.count + nodes.count; }

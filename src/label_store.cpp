@@ -9,17 +9,33 @@ namespace dendrokit {
 
 namespace {
 
-// Eight bytes at a time: the check runs over every label byte read.
-bool has_byte_above_127(const char* data, std::size_t size) {
-  std::uint64_t seen = 0;
+// What a block of bytes holds: how many NULs, and whether a byte above
+// 127. One pass, eight bytes at a time, over bytes that lie together.
+struct ByteCounts {
+  std::size_t nuls = 0;
+  bool above_127 = false;
+};
+
+ByteCounts count_bytes(const char* data, std::size_t size) {
+  constexpr std::uint64_t lows = 0x7f7f7f7f7f7f7f7full;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  ByteCounts counts;
+  std::uint64_t high_seen = 0;
   std::size_t at = 0;
   for (; at + 8 <= size; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, data + at, 8);
-    seen |= word;
+    // The high bit of each byte that is zero, and of no other; few are.
+    for (std::uint64_t zeros = ~(((word & lows) + lows) | word | lows); zeros != 0; zeros &= zeros - 1) ++counts.nuls;
+    high_seen |= word;
   }
-  for (; at < size; ++at) seen |= static_cast<unsigned char>(data[at]);
-  return (seen & 0x8080808080808080ull) != 0;
+  for (; at < size; ++at) {
+    const unsigned char byte = static_cast<unsigned char>(data[at]);
+    counts.nuls += byte == 0;
+    high_seen |= byte;
+  }
+  counts.above_127 = (high_seen & highs) != 0;
+  return counts;
 }
 
 bool needs_wide_starts(std::size_t bytes) { return bytes > std::numeric_limits<std::uint32_t>::max(); }
@@ -38,7 +54,6 @@ LabelStore::Builder::Builder(std::size_t count, std::size_t text_bytes) : store(
 }
 
 void LabelStore::Builder::add(const char* data, std::size_t size) {
-  if (size > 0 && std::memchr(data, '\0', size) != nullptr) throw std::invalid_argument("a label holds a NUL byte");
   // More than reserved: the offsets may have to widen before this text.
   if (!store->wide && needs_wide_starts(store->bytes.size() + size + 1)) {
     store->wide_starts.assign(store->narrow_starts.begin(), store->narrow_starts.end());
@@ -48,12 +63,16 @@ void LabelStore::Builder::add(const char* data, std::size_t size) {
   store->add_start(store->bytes.size());
   store->bytes.append(data, size);
   store->bytes.push_back('\0');
-  store->ascii = store->ascii && !has_byte_above_127(data, size);
   store->longest = std::max(store->longest, size);
   ++store->count;
 }
 
 std::shared_ptr<const LabelStore> LabelStore::Builder::finish() {
+  // Checked once over all the bytes: a NUL inside a text would shift every
+  // later one.
+  const ByteCounts counts = count_bytes(store->bytes.data(), store->bytes.size());
+  if (counts.nuls != store->count) throw std::invalid_argument("a label holds a NUL byte");
+  store->ascii = !counts.above_127;
   store->add_start(store->bytes.size());
   return std::shared_ptr<const LabelStore>(store.release());
 }
@@ -63,7 +82,9 @@ std::shared_ptr<const LabelStore> LabelStore::from_saved_bytes(const char* data,
   std::unique_ptr<LabelStore> store(new LabelStore());
   store->bytes.assign(data, size);
   store->wide = needs_wide_starts(size);
-  store->ascii = !has_byte_above_127(data, size);
+  const ByteCounts counts = count_bytes(data, size);
+  store->count = counts.nuls;
+  store->ascii = !counts.above_127;
   store->index_saved_bytes();
   return std::shared_ptr<const LabelStore>(store.release());
 }
@@ -74,7 +95,6 @@ void LabelStore::index_saved_bytes() {
   const auto next_text = [end](const char* at) {
     return static_cast<const char*>(std::memchr(at, '\0', static_cast<std::size_t>(end - at))) + 1;
   };
-  for (const char* at = first; at != end; at = next_text(at)) ++count;
   if (wide) {
     wide_starts.reserve(count + 1);
   } else {

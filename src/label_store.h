@@ -29,8 +29,8 @@ public:
   class Builder {
   public:
     Builder(std::size_t count, std::size_t text_bytes);
-    // Refuses (std::invalid_argument) a text holding a NUL.
     void add(const char* data, std::size_t size);
+    // Refuses (std::invalid_argument) texts that hold a NUL.
     std::shared_ptr<const LabelStore> finish();
 
   private:
