@@ -122,7 +122,7 @@ measure_read_write <- function(quick) {
   index_seconds <- median_seconds(function() dendrokit:::index_of_read_tree(parsed), reps)
   add("  split: readBin() of the file", format_seconds(read_seconds))
   add("  split: parsing (the text without tip labels)", format_seconds(parse_seconds))
-  add("  split: making the tip label strings", format_seconds(parse_and_labels - parse_seconds), "", "", "",
+  add("  split: the tip labels, read and stored", format_seconds(parse_and_labels - parse_seconds), "", "", "",
       "", "parse with labels minus parse without")
   add("  split: building the index", format_seconds(index_seconds))
 

@@ -53,11 +53,18 @@ SEXP strings_of(const std::vector<TextSpan>& labels) {
 }
 
 // The labels of one tree, copied into a store of their own in one pass.
+// Inner nodes' labels stand in the text after their subtrees, not in the
+// order of their ids, so each would wait for its bytes: fetching a few
+// labels ahead overlaps those waits.
 std::unique_ptr<LabelSlice> label_store_of(const std::vector<TextSpan>& labels) {
   std::size_t bytes = 0;
   for (const TextSpan& label : labels) bytes += label.size;
   LabelStore::Builder builder(labels.size(), bytes);
-  for (const TextSpan& label : labels) builder.add(label.data, label.size);
+  constexpr std::size_t ahead = 16;
+  for (std::size_t position = 0; position < labels.size(); ++position) {
+    if (position + ahead < labels.size()) __builtin_prefetch(labels[position + ahead].data);
+    builder.add(labels[position].data, labels[position].size);
+  }
   return std::unique_ptr<LabelSlice>(new LabelSlice(LabelSlice::all_of(builder.finish())));
 }
 
