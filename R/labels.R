@@ -10,7 +10,13 @@
 #' no such label but spells a whole number, such as `"12"`, is that id. An
 #' unknown label, or one that several tips or several nodes (and no tip)
 #' share, is an error of class `"dendrokit_error"` that names it. The lookup
-#' is built at the first query by label and kept in the index.
+#' is built at the first query by label and kept in the index; for a tree
+#' read by [read_tree()], whose labels stay in native memory, a first query
+#' of a few labels searches them without building it.
+#'
+#' A read tree's `tree$tip_label` and `tree$node_label` are character
+#' vectors like any other, but each label becomes an R string only when it
+#' is read: `node_label()` makes only the strings it returns.
 #'
 #' @inheritParams common_ancestor
 #' @param ids Node ids or labels.

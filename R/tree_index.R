@@ -50,7 +50,9 @@
 #' not save. A tree index therefore keeps the edge matrix and the root it was
 #' built from: after [readRDS()] the first query rebuilds the index and keeps
 #' it for later queries. The rebuilt index has forgotten the ids that earlier
-#' [common_ancestor()] calls added (see there).
+#' [common_ancestor()] calls added (see there). The labels of a tree read by
+#' [read_tree()] travel as one raw vector of their bytes; R loads dendrokit
+#' to read them back, in a process that has it installed.
 #'
 #' Copies of a tree index share one native index, like environments do.
 #'
@@ -165,7 +167,8 @@ tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
 #   both after a reload;
 # - edge_length: a double per edge row, or NULL;
 # - tip_label, node_label: the labels of a phylo object's tips and inner
-#   nodes (ids 1 to the number of tips, then the inner nodes), or NULL;
+#   nodes (ids 1 to the number of tips, then the inner nodes), or NULL; a
+#   read tree's are label vectors over a native store (src/label_vector.h);
 #   label_table: their native lookup, made at the first query by label;
 # - node_count, min_id, max_id: the number of distinct ids of the edge rows
 #   and the root and the range of those that are not NA (NA if none is),
