@@ -9,7 +9,7 @@
 namespace dendrokit {
 
 constexpr int LabelEntry::ambiguous;
-constexpr std::size_t StoredLabelSearch::texts_worth_a_hash;
+constexpr double StoredLabelSearch::hash_cost;
 
 bool is_utf8(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
@@ -47,34 +47,43 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-std::size_t StoredLabelSearch::PositionText::operator()(std::string_view text) const {
-  return boost::hash<std::string_view>()(text);
-}
+namespace {
 
-StoredLabelSearch::StoredLabelSearch(LabelSlice tips, LabelSlice nodes)
-    : tips(std::move(tips)), nodes(std::move(nodes)), first_positions(0, PositionText{this}, PositionText{this}) {}
+std::uint64_t hash_of(std::string_view text) { return boost::hash<std::string_view>()(text); }
+
+}  // namespace
+
+StoredLabelSearch::StoredLabelSearch(LabelSlice tips, LabelSlice nodes) : tips(std::move(tips)), nodes(std::move(nodes)) {}
 
 void StoredLabelSearch::find(const std::vector<std::string_view>& texts, std::vector<LabelEntry>& entries,
                              InterruptCountdown& work) {
   entries.assign(texts.size(), LabelEntry());
-  if (!hashed && texts_scanned + texts.size() <= texts_worth_a_hash) {
-    texts_scanned += texts.size();
+  const bool hashed = !bucket_starts.empty();
+  if (!hashed && scans_cost + scan_cost(texts.size()) <= hash_cost) {
+    scans_cost += scan_cost(texts.size());
     scan(texts, entries, work);
     return;
   }
   if (!hashed) hash_labels(work);
   for (std::size_t text = 0; text < texts.size(); ++text) {
-    const auto first = first_positions.find(texts[text]);
-    if (first == first_positions.end()) continue;
-    const auto shared = shared_texts.find(*first);
-    entries[text] = shared == shared_texts.end() ? entry_at(*first) : shared->second;
+    entries[text] = hashed_entry(texts[text]);
     work.step();
   }
 }
 
-// Labels are compared by size first: the texts asked for are chained by
-// size, so that a label costs one look at the chain of its size, and its
-// bytes are read only when some text has that size.
+LabelEntry StoredLabelSearch::hashed_entry(std::string_view text) const {
+  LabelEntry entry;
+  if (text.empty()) return entry;
+  const std::uint32_t tag = static_cast<std::uint32_t>(hash_of(text) >> 32);
+  const std::uint32_t bucket = tag >> (32 - bucket_bits);
+  for (std::uint32_t at = bucket_starts[bucket]; at < bucket_starts[bucket + 1]; ++at) {
+    const std::uint64_t label = hashed_labels[at];
+    const std::uint32_t position = static_cast<std::uint32_t>(label);
+    if (static_cast<std::uint32_t>(label >> 32) == tag && text_at(position) == text) entry.merge(entry_at(position));
+  }
+  return entry;
+}
+
 void StoredLabelSearch::scan(const std::vector<std::string_view>& texts, std::vector<LabelEntry>& entries,
                              InterruptCountdown& work) const {
   constexpr std::size_t sizes_chained = 256;
@@ -110,18 +119,57 @@ void StoredLabelSearch::scan(const std::vector<std::string_view>& texts, std::ve
   }
 }
 
+// The first round sorts by the top eight bits of the buckets, into 256
+// runs written one after another; the second sorts each run by the rest,
+// with counts for its buckets alone. Neither keeps more counts than the
+// cache holds.
 void StoredLabelSearch::hash_labels(InterruptCountdown& work) {
-  const std::size_t count = label_count();
-  first_positions.reserve(count);
+  const std::uint32_t count = static_cast<std::uint32_t>(label_count());
+  int bits = 1;
+  while (bits < 31 && (std::uint64_t(1) << (bits + 2)) < count) ++bits;
+  const int run_bits = std::min(bits, 8);
+  const std::uint32_t buckets_per_run = std::uint32_t(1) << (bits - run_bits);
+  const auto run_of = [&](std::uint64_t label) { return static_cast<std::size_t>(label >> (64 - run_bits)); };
+  const auto bucket_of = [&](std::uint64_t label) { return static_cast<std::size_t>(label >> (64 - bits)); };
+
+  std::vector<std::uint64_t> labels;
+  labels.reserve(count);
+  std::vector<std::uint32_t> run_starts((std::size_t(1) << run_bits) + 1, 0);
   for (std::uint32_t position = 0; position < count; ++position) {
-    work.step();
-    if (text_at(position).empty()) continue;
-    const auto added = first_positions.insert(position);
-    if (added.second) continue;
-    const std::uint32_t first = *added.first;
-    shared_texts.try_emplace(first, entry_at(first)).first->second.merge(entry_at(position));
+    const std::string_view text = text_at(position);
+    if (text.empty()) continue;
+    const std::uint64_t label = (hash_of(text) >> 32 << 32) | position;
+    labels.push_back(label);
+    ++run_starts[run_of(label) + 1];
   }
-  hashed = true;
+  work.add(count);
+  for (std::size_t run = 1; run < run_starts.size(); ++run) run_starts[run] += run_starts[run - 1];
+  std::vector<std::uint64_t> runs(labels.size());
+  {
+    std::vector<std::uint32_t> next(run_starts.begin(), run_starts.end() - 1);
+    for (const std::uint64_t label : labels) runs[next[run_of(label)]++] = label;
+  }
+  work.add(count);
+
+  std::vector<std::uint32_t> starts((std::size_t(1) << bits) + 1, 0);
+  std::vector<std::uint32_t> next(buckets_per_run);
+  for (std::size_t run = 0; run + 1 < run_starts.size(); ++run) {
+    const std::size_t first_bucket = run * buckets_per_run;
+    for (std::uint32_t at = run_starts[run]; at < run_starts[run + 1]; ++at) ++starts[bucket_of(runs[at]) + 1];
+    starts[first_bucket] = run_starts[run];
+    for (std::size_t bucket = first_bucket + 1; bucket <= first_bucket + buckets_per_run; ++bucket) {
+      starts[bucket] += starts[bucket - 1];
+    }
+    std::copy(starts.begin() + static_cast<std::ptrdiff_t>(first_bucket),
+              starts.begin() + static_cast<std::ptrdiff_t>(first_bucket + buckets_per_run), next.begin());
+    for (std::uint32_t at = run_starts[run]; at < run_starts[run + 1]; ++at) {
+      labels[next[bucket_of(runs[at]) - first_bucket]++] = runs[at];
+    }
+  }
+  work.add(count);
+  bucket_bits = bits;
+  bucket_starts = std::move(starts);
+  hashed_labels = std::move(labels);
 }
 
 bool StoredLabelSearch::labels_are_utf8() {

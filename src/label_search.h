@@ -11,9 +11,6 @@
 #include "interrupts.h"
 #include "label_store.h"
 
-#include <boost/unordered/unordered_flat_map.hpp>
-#include <boost/unordered/unordered_flat_set.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -48,15 +45,15 @@ private:
 bool is_utf8(std::string_view text);
 
 // The lookup over the stored labels of one tree, tip labels then node
-// labels. A first query of a few texts scans the labels' bytes, comparing
-// lengths first, which costs a small part of hashing millions of labels;
-// once the texts scanned for add up to about what one hash of all labels
-// costs, the labels are hashed, and every later query is a hash lookup.
+// labels. A query of a few texts scans the labels' bytes, comparing sizes
+// first, which costs a part of hashing millions of labels. Queries scan
+// while the scans so far and this one cost at most one hash of all labels;
+// then the labels are hashed, and every later query is a hash lookup. So a
+// first query never costs more than the hash would, and all the scans
+// together at most about as much again.
 class StoredLabelSearch {
 public:
   StoredLabelSearch(LabelSlice tips, LabelSlice nodes);
-  StoredLabelSearch(const StoredLabelSearch&) = delete;
-  StoredLabelSearch& operator=(const StoredLabelSearch&) = delete;
 
   // The entry of each of `texts`, which are distinct, into `entries`.
   void find(const std::vector<std::string_view>& texts, std::vector<LabelEntry>& entries, InterruptCountdown& work);
@@ -64,11 +61,11 @@ public:
   // Whether every label is ASCII or UTF-8 (is_utf8); found out once.
   bool labels_are_utf8();
 
-  // The texts worth scanning for, over the life of the search, before the
-  // labels are hashed: on the Open-Tree-shaped stand-in (4.6 million
-  // labels) a scan for one or two texts took about 25 ms, and the hash
-  // about 600 ms.
-  static constexpr std::size_t texts_worth_a_hash = 24;
+  // The costs, in scans for one text, of a scan for `texts` texts and of
+  // the hash: on the Open-Tree-shaped stand-in (4.6 million labels) a scan
+  // took 25 to 40 ms and about 3 ms more per text, the hash 160 to 220 ms.
+  static double scan_cost(std::size_t texts) { return 1 + static_cast<double>(texts) / 10; }
+  static constexpr double hash_cost = 6;
 
 private:
   std::size_t label_count() const { return tips.count + nodes.count; }
@@ -82,30 +79,23 @@ private:
   void scan(const std::vector<std::string_view>& texts, std::vector<LabelEntry>& entries,
             InterruptCountdown& work) const;
   void hash_labels(InterruptCountdown& work);
-
-  // Hashes and compares positions by their texts, and texts with them.
-  struct PositionText {
-    using is_transparent = void;
-    const StoredLabelSearch* search;
-    std::size_t operator()(std::uint32_t position) const { return (*this)(search->text_at(position)); }
-    std::size_t operator()(std::string_view text) const;
-    std::string_view text(std::uint32_t position) const { return search->text_at(position); }
-    std::string_view text(std::string_view text) const { return text; }
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const {
-      return text(a) == text(b);
-    }
-  };
+  LabelEntry hashed_entry(std::string_view text) const;
 
   const LabelSlice tips;
   const LabelSlice nodes;
-  std::size_t texts_scanned = 0;
-  bool hashed = false;
+  double scans_cost = 0;
   enum class Utf8 { unknown, yes, no } utf8 = Utf8::unknown;
-  // The position of the first label of each text, four bytes per distinct
-  // text; the entries of texts that several labels carry apart.
-  boost::unordered_flat_set<std::uint32_t, PositionText, PositionText> first_positions;
-  boost::unordered_flat_map<std::uint32_t, LabelEntry> shared_texts;
+  // The hash: every label that is not empty, as the top 32 bits of its
+  // text's hash over its position, sorted by bucket (the top
+  // `bucket_bits` bits), a radix sort in two rounds whose counts stay in
+  // cache, so that building it costs a few passes over the labels rather
+  // than a cache miss per label. Bucket b holds [bucket_starts[b],
+  // bucket_starts[b + 1]), four labels on average; every label of a text
+  // is in the text's bucket, so a lookup merges them there. Empty until
+  // hashed.
+  int bucket_bits = 0;
+  std::vector<std::uint32_t> bucket_starts;
+  std::vector<std::uint64_t> hashed_labels;
 };
 
 }  // namespace dendrokit
