@@ -40,13 +40,19 @@ as_phylo <- function(tree) {
   phylo_of(tree, call)
 }
 
+# The labels of a phylo object are ordinary character vectors, whose strings
+# are all made, also where the index keeps them in a store (a read tree's;
+# src/label_vector.h).
 phylo_of <- function(tree, call) {
   parts <- phylo_parts(tree, call)
   phylo <- list(edge = parts$edge, edge.length = parts$edge_length, Nnode = parts$node_count,
-                node.label = parts$node_label, tip.label = parts$tip_label, root.edge = parts$root_edge)
+                node.label = plain_labels(parts$node_label), tip.label = plain_labels(parts$tip_label),
+                root.edge = parts$root_edge)
   phylo <- phylo[!vapply(phylo, is.null, logical(1))]
   structure(phylo, class = "phylo", order = if (parts$preorder) "cladewise")
 }
+
+plain_labels <- function(labels) .Call(`_dendrokit_rcpp_plainLabels`, labels)
 
 # The parts of a phylo object for a tree index, in ape's numbering, and
 # `ids`, the index's id of each of their ids (NULL when they are the same).

@@ -53,3 +53,9 @@
 #'   print(clade_size(tree, common_ancestor(tree, c("t1", "t2", "t3"))))
 #' }
 "_PACKAGE"
+
+# The class of the label vectors that read trees keep (src/label_vector.h)
+# must be known before any is made or read back from a saved index.
+.onLoad <- function(libname, pkgname) {
+  .Call(`_dendrokit_rcpp_registerLabelVectors`, getLoadedDLLs()[[pkgname]][["path"]])
+}

@@ -10,7 +10,13 @@
 #' no such label but spells a whole number, such as `"12"`, is that id. An
 #' unknown label, or one that several tips or several nodes (and no tip)
 #' share, is an error of class `"dendrokit_error"` that names it. The lookup
-#' is built at the first query by label and kept in the index.
+#' is built at the first query by label and kept in the index; for a tree
+#' read by [read_tree()], whose labels stay in native memory, a first query
+#' of a few labels searches them without building it.
+#'
+#' A read tree's `tree$tip_label` and `tree$node_label` are character
+#' vectors like any other, but each label becomes an R string only when it
+#' is read: `node_label()` makes only the strings it returns.
 #'
 #' @inheritParams common_ancestor
 #' @param ids Node ids or labels.
@@ -43,13 +49,15 @@
 node_label <- function(tree, ids) {
   open_handle(tree)
   ids <- node_ids(tree, ids)
-  # Each kind of label read where it is, so that the cost follows `ids`.
-  tip_count <- length(tree$tip_label)
+  # Each vector is indexed apart, so that labels kept in a store (a read
+  # tree's) become strings only where they are asked for.
+  tips <- tree$tip_label
+  nodes <- tree$node_label
   named <- rep(NA_character_, length(ids))
-  tip <- which(ids >= 1L & ids <= tip_count)
-  named[tip] <- tree$tip_label[ids[tip]]
-  inner <- which(ids > tip_count & ids <= tip_count + length(tree$node_label))
-  named[inner] <- tree$node_label[ids[inner] - tip_count]
+  is_tip <- !is.na(ids) & ids >= 1L & ids <= length(tips)
+  if (any(is_tip)) named[is_tip] <- tips[ids[is_tip]]
+  is_node <- !is.na(ids) & ids > length(tips) & ids - length(tips) <= length(nodes)
+  if (any(is_node)) named[is_node] <- nodes[ids[is_node] - length(tips)]
   named[!is.na(named) & !nzchar(named)] <- NA_character_
   named
 }

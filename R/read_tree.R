@@ -112,9 +112,12 @@
 #' that says why.
 #'
 #' @section Memory:
-#' The text is read whole into memory (decompressed, if compressed), and the
-#' labels become R strings as the trees are made; nothing recurses, so a
-#' tree as deep as it has nodes reads too.
+#' The text is read whole into memory (decompressed, if compressed); nothing
+#' recurses, so a tree as deep as it has nodes reads too. The labels stay in
+#' native memory as the bytes that were read, one store per tree:
+#' `tree$tip_label` and `tree$node_label` are character vectors whose
+#' elements become R strings only when they are read: [node_label()] makes
+#' those it returns, [write_tree()] none, and [as_phylo()] all of them.
 #'
 #' @param file A path to a file, plain or compressed with gzip, bzip2 or xz,
 #'   or a connection. Ignored when `text` is given.

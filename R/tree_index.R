@@ -63,7 +63,9 @@
 #' not save. A tree index therefore keeps the edge matrix and the root it was
 #' built from: after [readRDS()] the first query rebuilds the index and keeps
 #' it for later queries. The rebuilt index has forgotten the ids that earlier
-#' [common_ancestor()] calls added (see there).
+#' [common_ancestor()] calls added (see there). The labels of a tree read by
+#' [read_tree()] travel as one raw vector of their bytes; R loads dendrokit
+#' to read them back, in a process that has it installed.
 #'
 #' Copies of a tree index share one native index, like environments do.
 #'
@@ -221,7 +223,8 @@ index_of_edges <- function(edge, root, edge_length, labels, check, call) {
 #   both after a reload;
 # - edge_length: a double per edge row, or NULL;
 # - tip_label, node_label: the labels of a phylo object's tips and inner
-#   nodes (ids 1 to the number of tips, then the inner nodes), or NULL;
+#   nodes (ids 1 to the number of tips, then the inner nodes), or NULL; a
+#   read tree's are label vectors over a native store (src/label_vector.h);
 #   label_table: their native lookup, made at the first query by label;
 # - root_edge: the length of the edge above the root (a phylo object's
 #   root.edge, a read tree's root length), or NULL;

@@ -79,7 +79,9 @@ newick_text <- function(tree, node, call) {
 # `ids[offset + i]` when its ids are not ape's. Only the labels whose bytes
 # are not UTF-8 have their encoding looked at, which is the slower pass.
 utf8_labels <- function(labels, offset, ids, call) {
-  if (is.null(labels)) return(NULL)
+  # The labels of a read tree are the bytes that were read, which the writer
+  # takes as they are (as UTF-8 or Latin-1) without making R strings of them.
+  if (is.null(labels) || .Call(`_dendrokit_rcpp_hasStoredLabels`, labels)) return(labels)
   invalid <- which(!validUTF8(labels))
   if (length(invalid) > 0) {
     declared <- Encoding(labels[invalid])

@@ -9,7 +9,7 @@
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R", "read_write.R", "pruning.R")) source(file.path(bench_dir, file))
+for (file in c("trees.R", "measure.R", "peers.R", "report.R", "batch.R", "ancestry.R", "wrappers.R", "open_tree_stand_in.R", "read_write.R", "pruning.R")) source(file.path(bench_dir, file))
 run_started <- Sys.time()
 others_busy_at_start <- machine_busy_seconds() - own_busy_seconds()
 

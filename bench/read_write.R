@@ -2,14 +2,16 @@
 # ape::read.tree() and against castor::read_tree() on a file that
 # ape::write.tree() wrote, with the split of read_tree()'s time; write_tree()
 # against ape::write.tree(); the time and peak memory of the largest reads,
-# each in a fresh R process; and a Nexus file of many trees against
-# ape::read.nexus(). Returns markdown lines.
+# each in a fresh R process; the Open-Tree-shaped stand-in from its file to
+# the first answer by label, with the split of that time; and a Nexus file of
+# many trees against ape::read.nexus(). Returns markdown lines.
 #
 # Sourced by bench/benchmark.R, whose `seed` and progress() it uses; alone,
-# with dendrokit installed where R finds it:
+# with dendrokit installed where R finds it (--quick: smaller trees):
 #   Rscript bench/read_write.R [--quick]
 
-read_write_targets <- list(ape = 10, castor = 8, megabytes_per_second = 100, write = 50)
+read_write_targets <- list(ape = 20, castor = 10, megabytes_per_second = 250, write = 100,
+                           large_seconds = 4, large_peak_bytes = 2e9, stand_in_seconds = 1, stand_in_peak_per_file = 3)
 
 # Seconds of one evaluation of `run`, after a full garbage collection.
 seconds_of <- function(run) {
@@ -22,25 +24,36 @@ seconds_of <- function(run) {
 # The median seconds of `reps` evaluations.
 median_seconds <- function(run, reps) stats::median(vapply(seq_len(reps), function(i) seconds_of(run), numeric(1)))
 
-# Runs `code` (R source text that reads `path`) in a fresh R process with
-# dendrokit loaded; gives its elapsed seconds for the code and the peak
-# resident memory of the process in bytes.
+# Runs `code` (R source text that reads `path`) in a fresh R process after
+# library(dendrokit); gives its elapsed seconds, the peak resident memory of
+# the process in bytes, and the seconds of each step that the code timed
+# with step(name, expression), which gives the expression's value.
 time_in_fresh_process <- function(code, path) {
   script <- tempfile(fileext = ".R")
   on.exit(unlink(script))
   writeLines(c(
     "suppressMessages(library(dendrokit))",
     sprintf("path <- %s", deparse(path)),
+    "steps <- numeric(0)",
+    "step <- function(name, expression) {",
+    "  started <- proc.time()[['elapsed']]",
+    "  value <- expression",
+    "  steps[[name]] <<- proc.time()[['elapsed']] - started",
+    "  value",
+    "}",
     "started <- proc.time()[['elapsed']]",
     code,
     "seconds <- proc.time()[['elapsed']] - started",
     "status <- readLines('/proc/self/status')",
     "peak <- as.numeric(gsub('[^0-9]', '', grep('^VmHWM', status, value = TRUE))) * 1024",
-    "cat(seconds, peak, '\\n')"
+    "cat(seconds, peak, '\\n')",
+    "cat(paste0(names(steps), '=', steps), '\\n')"
   ), script)
   output <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
-  values <- as.numeric(strsplit(trimws(output[length(output)]), " +")[[1]])
-  list(seconds = values[[1]], peak = values[[2]])
+  values <- as.numeric(strsplit(trimws(output[length(output) - 1L]), " +")[[1]])
+  timed <- strsplit(strsplit(trimws(output[length(output)]), " +")[[1]], "=", fixed = TRUE)
+  steps <- stats::setNames(as.numeric(vapply(timed, `[`, "", 2L)), vapply(timed, `[`, "", 1L))
+  list(seconds = values[[1]], peak = values[[2]], steps = steps[!is.na(steps)])
 }
 
 # A Newick file of a random tree of `n` tips, labelled by `labels`, with
@@ -109,7 +122,7 @@ measure_read_write <- function(quick) {
   index_seconds <- median_seconds(function() dendrokit:::index_of_read_tree(parsed), reps)
   add("  split: readBin() of the file", format_seconds(read_seconds))
   add("  split: parsing (the text without tip labels)", format_seconds(parse_seconds))
-  add("  split: making the tip label strings", format_seconds(parse_and_labels - parse_seconds), "", "", "",
+  add("  split: the tip labels, read and stored", format_seconds(parse_and_labels - parse_seconds), "", "", "",
       "", "parse with labels minus parse without")
   add("  split: building the index", format_seconds(index_seconds))
 
@@ -130,24 +143,15 @@ measure_read_write <- function(quick) {
   progress("scale: ", count(large), " tips")
   large_path <- random_tree_file(large, paste0("t", seq_len(large)))
   large_read <- time_in_fresh_process("tree <- read_tree(path)", large_path)
+  large_met <- large_read$seconds < read_write_targets$large_seconds && large_read$peak < read_write_targets$large_peak_bytes
   add(sprintf("read_tree() of %s tips (%s), fresh R process", count(large), megabytes(file.size(large_path))),
-      format_seconds(large_read$seconds), "", "", "", "", sprintf("peak memory of the process %s", megabytes(large_read$peak)))
+      format_seconds(large_read$seconds), "", "", "",
+      if (!quick) sprintf("< %d s and < %s %s", read_write_targets$large_seconds, megabytes(read_write_targets$large_peak_bytes),
+                          if (large_met) "met" else "MISSED") else "",
+      sprintf("peak memory of the process %s", megabytes(large_read$peak)))
   unlink(large_path)
 
-  open_tree_tips <- if (quick) 230000L else 2300000L
-  progress("file to first answer by label: ", count(open_tree_tips), " tips of about 20 characters")
-  labels <- sprintf("Genus%06d_species%03d", seq_len(open_tree_tips) %/% 7L, seq_len(open_tree_tips) %% 1000L)
-  label_path <- random_tree_file(open_tree_tips, labels)
-  first_answer <- time_in_fresh_process(
-    sprintf("tree <- read_tree(path); ancestor <- common_ancestor(tree, %s, %s)",
-            deparse(labels[[1]]), deparse(labels[[open_tree_tips]])),
-    label_path
-  )
-  add(sprintf("file to first common_ancestor() by label, %s tips (%s)", count(open_tree_tips),
-              megabytes(file.size(label_path))),
-      format_seconds(first_answer$seconds), "", "", "", if (!quick) paste("aim < 1 s", if (first_answer$seconds < 1) "met" else "MISSED") else "",
-      sprintf("fresh R process; peak memory %s", megabytes(first_answer$peak)))
-  unlink(label_path)
+  rows <- c(rows, measure_open_tree_stand_in(quick))
 
   progress("Nexus: 1,000 trees of 200 tips")
   set.seed(seed)
@@ -170,9 +174,60 @@ measure_read_write <- function(quick) {
   )
 }
 
+# The Open-Tree-shaped stand-in (bench/open_tree_stand_in.R): from its file
+# to the first common_ancestor() of two tips by label, in a fresh R process
+# after library(dendrokit), with the peak memory of that process; then the
+# split of that time, step by step in another fresh process: reading the
+# bytes, parsing (the same text with every label removed), the labels
+# (parsing the whole text and storing its labels, less the parse), the
+# index, and the first lookup by label.
+measure_open_tree_stand_in <- function(quick) {
+  tips <- open_tree_tips(quick)
+  progress("file to first answer by label: the Open-Tree-shaped stand-in, ", format(tips, big.mark = ","), " tips")
+  path <- tempfile(fileext = ".tre")
+  on.exit(unlink(path))
+  tip_label <- write_open_tree_stand_in(path, tips, seed)
+  size <- file.size(path)
+  asked <- sprintf("%s, %s", deparse(tip_label[[1]]), deparse(tip_label[[tips]]))
+  rm(tip_label)
+  whole <- time_in_fresh_process(sprintf("tree <- read_tree(path); ancestor <- common_ancestor(tree, %s)", asked), path)
+  # The steps as read_tree() takes them; the text without labels last, so
+  # that making it disturbs nothing before.
+  split <- time_in_fresh_process(c(
+    "read_trees <- function(text) .Call(dendrokit:::`_dendrokit_rcpp_readTrees`, text, FALSE)",
+    "bytes <- step('bytes', readBin(path, 'raw', file.size(path)))",
+    "trees <- step('parse_and_labels', read_trees(bytes))",
+    "tree <- step('index', dendrokit:::index_of_read_tree(trees[[1]]))",
+    sprintf("ancestor <- step('first_lookup', common_ancestor(tree, %s))", asked),
+    "rm(trees, tree)",
+    "unlabelled <- charToRaw(gsub('[^(),;]+', '', rawToChar(bytes)))",
+    "rm(bytes)",
+    "invisible(gc())",
+    "invisible(step('parse', read_trees(unlabelled)))"
+  ), path)
+  steps <- split$steps
+  peak_per_file <- whole$peak / size
+  met <- whole$seconds < read_write_targets$stand_in_seconds && peak_per_file <= read_write_targets$stand_in_peak_per_file
+  row <- function(...) read_write_row(...)
+  list(
+    row(sprintf("file to first common_ancestor() by label, the Open-Tree-shaped stand-in of %s tips (%s)",
+                format(tips, big.mark = ","), megabytes(size)),
+        format_seconds(whole$seconds), "", "", "",
+        if (!quick) sprintf("< %d s and <= %dx the file %s", read_write_targets$stand_in_seconds,
+                            read_write_targets$stand_in_peak_per_file, if (met) "met" else "MISSED") else "",
+        sprintf("fresh R process; peak memory %s (%.1fx the file)", megabytes(whole$peak), peak_per_file)),
+    row("  split: readBin() of the file", format_seconds(steps[["bytes"]])),
+    row("  split: parsing (the text without its labels)", format_seconds(steps[["parse"]])),
+    row("  split: the labels, read and stored", format_seconds(steps[["parse_and_labels"]] - steps[["parse"]]), "", "", "",
+        "", "parse with labels minus parse without"),
+    row("  split: building the index", format_seconds(steps[["index"]])),
+    row("  split: the first lookup by label", format_seconds(steps[["first_lookup"]]))
+  )
+}
+
 if (sys.nframe() == 0L) {
   bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-  for (file in c("trees.R", "report.R")) source(file.path(bench_dir, file))
+  for (file in c("trees.R", "report.R", "open_tree_stand_in.R")) source(file.path(bench_dir, file))
   seed <- 20250101L
   progress <- function(...) message(format(Sys.time(), "%H:%M:%S "), ...)
   cat(measure_read_write("--quick" %in% commandArgs(trailingOnly = TRUE)), sep = "\n")

@@ -10,10 +10,14 @@
 # root; its node id and its edge row follow from these without a walk, since
 # everything before it in preorder is its ancestors and the whole clades to
 # its left (one fewer internal node than tips each).
-random_tree_edges <- function(n) {
+#
+# With `first_tips`, the matrix carries the attribute "first_tips": row k
+# holds the first tips of the two clades of inner node n + k.
+random_tree_edges <- function(n, first_tips = FALSE) {
   stopifnot(n >= 2)
   n <- as.integer(n)
   edge <- matrix(0L, 2L * n - 2L, 2L)
+  if (first_tips) clade_first_tips <- matrix(0L, n - 1L, 2L)
   node_id <- function(first, size, depth, rights) {
     ifelse(size == 1L, first, n + first + depth - rights)
   }
@@ -24,6 +28,7 @@ random_tree_edges <- function(n) {
   while (length(size) > 0L) {
     parent <- node_id(first, size, depth, rights)
     left_size <- 1L + as.integer(floor(stats::runif(length(size)) * (size - 1L)))
+    if (first_tips) clade_first_tips[parent - n, ] <- c(first, first + left_size)
     child_first <- c(first, first + left_size)
     child_size <- c(left_size, size - left_size)
     child_depth <- c(depth, depth) + 1L
@@ -37,6 +42,7 @@ random_tree_edges <- function(n) {
     depth <- child_depth[open]
     rights <- child_rights[open]
   }
+  if (first_tips) attr(edge, "first_tips") <- clade_first_tips
   edge
 }
 

@@ -28,7 +28,13 @@ one node; a tip label is matched before a node label. An element that is
 no such label but spells a whole number, such as \code{"12"}, is that id. An
 unknown label, or one that several tips or several nodes (and no tip)
 share, is an error of class \code{"dendrokit_error"} that names it. The lookup
-is built at the first query by label and kept in the index.
+is built at the first query by label and kept in the index; for a tree
+read by \code{\link[=read_tree]{read_tree()}}, whose labels stay in native memory, a first query
+of a few labels searches them without building it.
+
+A read tree's \code{tree$tip_label} and \code{tree$node_label} are character
+vectors like any other, but each label becomes an R string only when it
+is read: \code{node_label()} makes only the strings it returns.
 }
 \examples{
 # ((A, B)AB, C)root: tips 1 to 3, root 4, inner node 5.

@@ -154,9 +154,12 @@ that says why.
 
 \section{Memory}{
 
-The text is read whole into memory (decompressed, if compressed), and the
-labels become R strings as the trees are made; nothing recurses, so a
-tree as deep as it has nodes reads too.
+The text is read whole into memory (decompressed, if compressed); nothing
+recurses, so a tree as deep as it has nodes reads too. The labels stay in
+native memory as the bytes that were read, one store per tree:
+\code{tree$tip_label} and \code{tree$node_label} are character vectors whose
+elements become R strings only when they are read: \code{\link[=node_label]{node_label()}} makes
+those it returns, \code{\link[=write_tree]{write_tree()}} none, and \code{\link[=as_phylo]{as_phylo()}} all of them.
 }
 
 \examples{

@@ -98,7 +98,9 @@ The index lives in native memory, which \code{\link[=saveRDS]{saveRDS()}} and \c
 not save. A tree index therefore keeps the edge matrix and the root it was
 built from: after \code{\link[=readRDS]{readRDS()}} the first query rebuilds the index and keeps
 it for later queries. The rebuilt index has forgotten the ids that earlier
-\code{\link[=common_ancestor]{common_ancestor()}} calls added (see there).
+\code{\link[=common_ancestor]{common_ancestor()}} calls added (see there). The labels of a tree read by
+\code{\link[=read_tree]{read_tree()}} travel as one raw vector of their bytes; R loads dendrokit
+to read them back, in a process that has it installed.
 
 Copies of a tree index share one native index, like environments do.
 }

@@ -10,7 +10,7 @@ void AncestorJumps::reset(std::size_t slots) {
   target_depths.assign(1, 0);
 }
 
-void AncestorJumps::know_depth(int depth) {
+void AncestorJumps::extend_depths(int depth) {
   // Two links of equal length in a row make way for one of twice that
   // length plus one; otherwise the new link is one step long.
   while (target_depths.size() <= static_cast<std::size_t>(depth)) {
@@ -19,11 +19,6 @@ void AncestorJumps::know_depth(int depth) {
     const bool equal_lengths = up - up_target == up_target - target_depths[up_target];
     target_depths.push_back(equal_lengths ? target_depths[up_target] : up);
   }
-}
-
-void AncestorJumps::link_child(std::uint32_t child, std::uint32_t parent, int child_depth) {
-  know_depth(child_depth);
-  targets[child] = target_depths[child_depth] == child_depth - 1 ? parent : targets[targets[parent]];
 }
 
 std::uint32_t covered_root(const TreeIndex& index) {

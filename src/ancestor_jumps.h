@@ -35,11 +35,16 @@ public:
   // after its parent.
   void reset(std::size_t slots);
   void link_root(std::uint32_t root) { targets[root] = root; }
-  void link_child(std::uint32_t child, std::uint32_t parent, int child_depth);
+  void link_child(std::uint32_t child, std::uint32_t parent, int child_depth) {
+    know_depth(child_depth);
+    targets[child] = target_depths[child_depth] == child_depth - 1 ? parent : targets[targets[parent]];
+  }
   // Or, for a build that finds the targets itself, link_to(slot, target)
   // with a target at target_depth(depth), once the depths up to `depth` are
   // known to the table.
-  void know_depth(int depth);
+  void know_depth(int depth) {
+    if (static_cast<std::size_t>(depth) >= target_depths.size()) extend_depths(depth);
+  }
   void link_to(std::uint32_t slot, std::uint32_t target) { targets[slot] = target; }
   // Once every slot of the build is linked (the rows form a tree and no id
   // of their range is missing): covers() then needs no load, and slots added
@@ -47,6 +52,8 @@ public:
   void note_every_slot_linked() { covers_all_slots = true; }
 
 private:
+  void extend_depths(int depth);
+
   // The jump target of each covered slot (the root's is itself); none for
   // slots outside the cover.
   std::vector<std::uint32_t> targets;

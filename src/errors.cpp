@@ -69,4 +69,6 @@ void stop_not_double(const char* type) {
 
 void stop_not_a_label_table() { Rcpp::stop("external pointer is not a label table made by dendrokit"); }
 
+void stop_no_loaded_library() { Rcpp::stop("`library` must be the path of a loaded native library"); }
+
 }  // namespace dendrokit

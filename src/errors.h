@@ -50,6 +50,10 @@ namespace dendrokit {
 // Label tables that cannot be opened: another external pointer.
 [[noreturn]] void stop_not_a_label_table();
 
+// The class of label vectors registered with something that is not the path
+// of a loaded native library.
+[[noreturn]] void stop_no_loaded_library();
+
 }  // namespace dendrokit
 
 #endif

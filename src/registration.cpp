@@ -12,6 +12,7 @@
 #include "index_summary.h"
 #include "induced_subtree.h"
 #include "interrupts.h"
+#include "label_vector.h"
 #include "lineage_queries.h"
 #include "tree_handle.h"
 #include "tree_labels.h"
@@ -312,6 +313,16 @@ extern "C" SEXP _dendrokit_rcpp_extractClade(SEXP treeSEXP, SEXP nodeSEXP, SEXP 
   return call_pruning(rcpp_extractClade, treeSEXP, nodeSEXP, edgeSEXP, edgeLengthSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_registerLabelVectors(SEXP librarySEXP) {
+  return call_helper(rcpp_registerLabelVectors, librarySEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_plainLabels(SEXP labelsSEXP) { return call_helper(rcpp_plainLabels, labelsSEXP); }
+
+extern "C" SEXP _dendrokit_rcpp_hasStoredLabels(SEXP labelsSEXP) {
+  return call_helper(rcpp_hasStoredLabels, labelsSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -342,6 +353,9 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_keepTips", (DL_FUNC)&_dendrokit_rcpp_keepTips, 4},
     {"_dendrokit_rcpp_dropTips", (DL_FUNC)&_dendrokit_rcpp_dropTips, 4},
     {"_dendrokit_rcpp_extractClade", (DL_FUNC)&_dendrokit_rcpp_extractClade, 4},
+    {"_dendrokit_rcpp_registerLabelVectors", (DL_FUNC)&_dendrokit_rcpp_registerLabelVectors, 1},
+    {"_dendrokit_rcpp_plainLabels", (DL_FUNC)&_dendrokit_rcpp_plainLabels, 1},
+    {"_dendrokit_rcpp_hasStoredLabels", (DL_FUNC)&_dendrokit_rcpp_hasStoredLabels, 1},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -20,13 +20,6 @@ std::uint32_t NodeSlots::find_or_add_hashed(int id) {
   return entry.first->second;
 }
 
-int& SlotValueMap::insert(std::uint32_t slot) {
-  if (slot >= values.size()) resize(static_cast<std::size_t>(slot) + 1);
-  present[slot >> 6] |= std::uint64_t(1) << (slot & 63);
-  ++entry_count;
-  return values[slot] = 0;
-}
-
 void SlotValueMap::resize(std::size_t slots) {
   values.resize(slots, unset);
   present.resize((slots + 63) / 64);

@@ -94,7 +94,12 @@ public:
   void resize(std::size_t slots);
 
 private:
-  int& insert(std::uint32_t slot);
+  int& insert(std::uint32_t slot) {
+    if (slot >= values.size()) resize(static_cast<std::size_t>(slot) + 1);
+    present[slot >> 6] |= std::uint64_t(1) << (slot & 63);
+    ++entry_count;
+    return values[slot] = 0;
+  }
 
   bool has_entry(std::uint32_t slot) const {
     return slot < values.size() &&
@@ -140,6 +145,12 @@ public:
   template <typename ParentSlotOfRow, typename ChildSlotOfRow>
   void fill(std::size_t slots, std::size_t rows, ParentSlotOfRow parent_slot_of_row, ChildSlotOfRow child_slot_of_row);
   void release();
+  // For a build that reads the children from the rows without lists: the
+  // lists of `rows` rows, as release() leaves them.
+  void released(std::size_t rows) {
+    release();
+    entries = rows;
+  }
 
 private:
   std::size_t slot_count() const { return starts.empty() ? 0 : starts.size() - 1; }

@@ -287,10 +287,88 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, const s
   }
 }
 
+// The index of edge rows that list a tree parent first, null for other
+// rows: over ids that fill one range, the root the child of no row, every
+// other id the child of exactly one row, and each parent the root or the
+// child of an earlier row. The reader's rows, in ape's numbering and in
+// pre-order, are such rows, and so are ape's "cladewise" phylo objects.
+// Below each row's child then come exactly the later rows of its subtree,
+// so three passes in row order give what the breadth-first numbering
+// gives, without child lists or a queue: one checks the rows, one backwards
+// adds up the subtree sizes, and one forwards places each child: its
+// parent's walk takes its children last row first, so the first row's child
+// ends its parent's range, and each later one ends where the one before
+// begins.
+std::unique_ptr<TreeIndex> build_parent_first_tree(const int* parents, const int* children, std::size_t rows,
+                                                   int root, InterruptCountdown& work) {
+  if (rows == 0) return nullptr;
+  const auto parent_range = std::minmax_element(parents, parents + rows);
+  const auto child_range = std::minmax_element(children, children + rows);
+  const int lowest = std::min(*parent_range.first, *child_range.first);
+  const int highest = std::max(*parent_range.second, *child_range.second);
+  if (static_cast<long long>(highest) - lowest + 1 != static_cast<long long>(rows) + 1) return nullptr;
+  const std::uint32_t start = static_cast<std::uint32_t>(lowest);
+  const auto slot_of = [start](int id) { return static_cast<std::uint32_t>(id) - start; };
+  const std::uint32_t root_slot = slot_of(root);
+  const std::size_t slots = rows + 1;
+  if (root_slot >= slots) return nullptr;
+
+  std::vector<std::uint64_t> reached((slots + 63) / 64, 0);
+  const auto mark = [&](std::uint32_t slot) { reached[slot >> 6] |= std::uint64_t(1) << (slot & 63); };
+  const auto is_reached = [&](std::uint32_t slot) { return (reached[slot >> 6] >> (slot & 63)) & 1U; };
+  mark(root_slot);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint32_t child = slot_of(children[row]);
+    if (!is_reached(slot_of(parents[row])) || is_reached(child)) return nullptr;
+    mark(child);
+  }
+  work.add(rows);
+
+  std::vector<std::uint32_t> size(slots, 1);
+  for (std::size_t row = rows; row-- > 0;) size[slot_of(parents[row])] += size[slot_of(children[row])];
+  work.add(rows);
+
+  std::unique_ptr<TreeIndex> index(new TreeIndex());
+  index->slots.set_dense_range(lowest, static_cast<std::uint32_t>(slots));
+  index->parent.resize(slots);
+  index->depth.resize(slots);
+  index->jumps.reset(slots);
+  index->jumps.link_root(root_slot);
+  TreeOrder& order = index->order;
+  order.reset(slots, slots);
+  order.reserve_places(slots);
+  // From its own placing on, the size of a slot gives way to the rank where
+  // the range of its next child ends.
+  std::vector<std::uint32_t>& range_end = size;
+  order.place(root_slot, 0, size[root_slot]);
+  index->depth.add_new(root_slot, 0);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint32_t parent = slot_of(parents[row]);
+    const std::uint32_t child = slot_of(children[row]);
+    const std::uint32_t child_size = size[child];
+    const std::uint32_t rank = range_end[parent] -= child_size;
+    range_end[child] = rank + child_size;
+    order.place(child, rank, rank + child_size);
+    const int depth = *index->depth.find(parent) + 1;
+    index->depth.add_new(child, depth);
+    index->parent.add_new(child, parents[row]);
+    index->jumps.link_child(child, parent, depth);
+  }
+  work.add(rows);
+  index->children.released(rows);
+  index->is_tree = true;
+  return index;
+}
+
 }  // namespace
 
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only) {
+  std::unique_ptr<TreeIndex> parent_first = build_parent_first_tree(parents, children, rows, root, work);
+  if (parent_first) {
+    parent_first->order.finish(parent_first->slots.dense_size());
+    return parent_first;
+  }
   std::vector<bool> second_parents;
   std::unique_ptr<TreeIndex> index = fill_columns_from_rows(parents, children, rows, root, second_parents, work);
   const bool one_row_per_child = second_parents.empty();

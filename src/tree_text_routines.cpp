@@ -2,13 +2,16 @@
 
 #include "edge_list_walk.h"
 #include "edge_rows_check.h"
+#include "label_vector.h"
 #include "newick_writer.h"
 #include "refusals.h"
 #include "tree_text_reader.h"
+#include "utf8_text.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -38,63 +41,45 @@ void check_label_size(const TextSpan& label) {
   if (label.size > static_cast<std::size_t>(INT_MAX)) stop_label_too_long(static_cast<double>(label.size));
 }
 
-// Whether the bytes are UTF-8: no stray continuation byte, no overlong form,
-// no surrogate, nothing beyond U+10FFFF.
-bool is_utf8(const unsigned char* byte, const unsigned char* end) {
-  while (byte != end) {
-    const unsigned char lead = *byte;
-    if (lead < 0x80) {
-      ++byte;
-      continue;
-    }
-    std::size_t size;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-      size = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      size = 3;
-      if (lead == 0xe0) low = 0xa0;
-      if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      size = 4;
-      if (lead == 0xf0) low = 0x90;
-      if (lead == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(end - byte) < size || byte[1] < low || byte[1] > high) return false;
-    for (std::size_t next = 2; next < size; ++next) {
-      if (byte[next] < 0x80 || byte[next] > 0xbf) return false;
-    }
-    byte += size;
-  }
-  return true;
-}
-
-// Text read is UTF-8 where its bytes are (ASCII included); other bytes are
-// taken as Latin-1, the encoding of older Nexus files, in which every byte
-// is a character: no label is refused or loses a byte for its encoding.
-SEXP string_of(const TextSpan& text) {
-  const unsigned char* first = reinterpret_cast<const unsigned char*>(text.data);
-  const unsigned char* last = first + text.size;
-  const cetype_t encoding = is_utf8(first, last) ? CE_UTF8 : CE_LATIN1;
-  return Rf_mkCharLenCE(text.data, static_cast<int>(text.size), encoding);
-}
-
 SEXP strings_of(const std::vector<TextSpan>& texts) {
   const R_xlen_t count = static_cast<R_xlen_t>(texts.size());
   SEXP strings = PROTECT(Rf_allocVector(STRSXP, count));
   for (R_xlen_t position = 0; position < count; ++position) {
-    SET_STRING_ELT(strings, position, string_of(texts[static_cast<std::size_t>(position)]));
+    SET_STRING_ELT(strings, position, read_text_string(texts[static_cast<std::size_t>(position)].view()));
   }
   UNPROTECT(1);
   return strings;
 }
 
-// The R list of one tree. Only R's allocation can fail here, and it jumps:
-// the caller runs this under unwindProtect.
-SEXP r_tree_of(const ParsedTree& tree, bool keep_comments) {
+// The labels of one tree, copied into a store of their own in one pass.
+// Inner nodes' labels stand in the text after their subtrees, not in the
+// order of their ids, so each would wait for its bytes: fetching a few
+// labels ahead overlaps those waits.
+std::unique_ptr<LabelSlice> label_store_of(const std::vector<TextSpan>& labels) {
+  std::size_t bytes = 0;
+  for (const TextSpan& label : labels) bytes += label.size;
+  LabelStore::Builder builder(labels.size(), bytes);
+  constexpr std::size_t ahead = 16;
+  for (std::size_t position = 0; position < labels.size(); ++position) {
+    if (position + ahead < labels.size()) __builtin_prefetch(labels[position + ahead].data);
+    builder.add(labels[position].data, labels[position].size);
+  }
+  return std::unique_ptr<LabelSlice>(new LabelSlice(LabelSlice::all_of(builder.finish())));
+}
+
+// The labels of one read tree, in stores, before any R vector is made.
+struct StoredTreeLabels {
+  explicit StoredTreeLabels(const ParsedTree& tree)
+      : tips(label_store_of(tree.tip_labels)),
+        nodes(tree.any_node_label ? label_store_of(tree.node_labels) : nullptr) {}
+  std::unique_ptr<LabelSlice> tips;
+  std::unique_ptr<LabelSlice> nodes;
+};
+
+// The R list of one tree, which takes over its stored labels. Only R's
+// allocation can fail here, and it jumps: the caller runs this under
+// unwindProtect.
+SEXP r_tree_of(const ParsedTree& tree, StoredTreeLabels& labels, bool keep_comments) {
   static const char* fields[] = {"edge", "tip_label", "node_label", "edge_length", "root_edge", "comments", ""};
   SEXP object = PROTECT(Rf_mkNamed(VECSXP, fields));
   const R_xlen_t rows = static_cast<R_xlen_t>(tree.parents.size());
@@ -105,8 +90,8 @@ SEXP r_tree_of(const ParsedTree& tree, bool keep_comments) {
     ids[row] = tree.id_of(tree.parents[static_cast<std::size_t>(row)]);
     ids[rows + row] = tree.id_of(tree.children[static_cast<std::size_t>(row)]);
   }
-  SET_VECTOR_ELT(object, 1, strings_of(tree.tip_labels));
-  if (tree.any_node_label) SET_VECTOR_ELT(object, 2, strings_of(tree.node_labels));
+  SET_VECTOR_ELT(object, 1, label_vector(labels.tips));
+  if (labels.nodes) SET_VECTOR_ELT(object, 2, label_vector(labels.nodes));
   if (tree.any_length) {
     SEXP lengths = Rf_allocVector(REALSXP, rows);
     SET_VECTOR_ELT(object, 3, lengths);
@@ -125,37 +110,59 @@ SEXP r_tree_of(const ParsedTree& tree, bool keep_comments) {
     for (R_xlen_t position = 0; position < count; ++position) {
       const ParsedTree::Comment& comment = tree.comments[static_cast<std::size_t>(position)];
       INTEGER(nodes)[position] = tree.id_of(comment.node);
-      SET_STRING_ELT(texts, position, string_of(comment.text));
+      SET_STRING_ELT(texts, position, read_text_string(comment.text.view()));
     }
   }
   UNPROTECT(1);
   return object;
 }
 
-// Labels as NewickSource reads them: ids 1..tips the tip labels, then the
-// node labels; NA and ids beyond both label nothing.
-class LabelledEdges : public NewickSource {
+// One character vector of labels (or NULL), read from its store when it is
+// a label vector that has one, so that writing makes no R string.
+class LabelColumn {
 public:
-  LabelledEdges(SEXP tip_labels, SEXP node_labels) : tip_labels(tip_labels), node_labels(node_labels) {
-    tips = XLENGTH(tip_labels);
-    nodes = Rf_isNull(node_labels) ? 0 : XLENGTH(node_labels);
-  }
-  std::string_view label(int id) const override {
-    SEXP text = NA_STRING;
-    if (id >= 1 && id <= tips) {
-      text = STRING_ELT(tip_labels, id - 1);
-    } else if (id > tips && id - tips <= nodes) {
-      text = STRING_ELT(node_labels, id - tips - 1);
+  explicit LabelColumn(SEXP labels)
+      : strings(labels), stored(Rf_isNull(labels) ? nullptr : stored_labels(labels)),
+        length(Rf_isNull(labels) ? 0 : XLENGTH(labels)) {}
+  R_xlen_t size() const { return length; }
+  // NA labels nothing. A string read from a vector that is not stored is
+  // used before the next R allocation, which might free it; a stored label
+  // that is Latin-1 (utf8_text.h) is written as UTF-8, from a copy that
+  // lasts until the next label is read.
+  std::string_view at(R_xlen_t position) const {
+    if (stored != nullptr) {
+      const std::string_view text = stored->text(static_cast<std::size_t>(position));
+      if (is_utf8(text)) return text;
+      converted.clear();
+      append_latin1_as_utf8(text, converted);
+      return converted;
     }
+    const SEXP text = STRING_ELT(strings, position);
     if (text == NA_STRING) return std::string_view();
     return std::string_view(CHAR(text), static_cast<std::size_t>(LENGTH(text)));
   }
 
 private:
-  SEXP tip_labels;
-  SEXP node_labels;
-  R_xlen_t tips;
-  R_xlen_t nodes;
+  SEXP strings;
+  const LabelSlice* stored;
+  R_xlen_t length;
+  mutable std::string converted;
+};
+
+// Labels as NewickSource reads them: ids 1..tips the tip labels, then the
+// node labels; NA and ids beyond both label nothing.
+class LabelledEdges : public NewickSource {
+public:
+  LabelledEdges(SEXP tip_labels, SEXP node_labels) : tips(tip_labels), nodes(node_labels) {}
+  std::string_view label(int id) const override {
+    if (id >= 1 && id <= tips.size()) return tips.at(id - 1);
+    if (id > tips.size() && id - tips.size() <= nodes.size()) return nodes.at(id - tips.size() - 1);
+    return std::string_view();
+  }
+
+private:
+  const LabelColumn tips;
+  const LabelColumn nodes;
 };
 
 SEXP raw_of(const std::string& text) {
@@ -191,7 +198,8 @@ SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments) {
   std::vector<TextSpan> names;
   for (std::size_t position = 0; position < read.trees.size(); ++position) {
     ParsedTree& tree = read.trees[position];
-    result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, keep); });
+    StoredTreeLabels labels(tree);
+    result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, labels, keep); });
     names.push_back(tree.name);
     // The tree's columns are not needed any more.
     tree = ParsedTree();

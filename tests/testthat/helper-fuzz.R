@@ -112,9 +112,19 @@ draw_ids <- function(known = integer(0)) {
 # Label vectors: text that repeats, is empty or NA, spells numbers, or is
 # not ASCII (in UTF-8 and latin1); now and then any value at all.
 label_texts <- c("a", "b", "c", "", NA, "12", " 3 ", "caf\u00e9", iconv("caf\u00e9", "UTF-8", "latin1"))
+# Labels as R strings, or now and then as a read tree keeps them (label
+# vectors over a store), or any value.
 draw_labels <- function() {
-  if (runif(1) < 0.15) return(draw(hostile_values))
+  pick <- runif(1)
+  if (pick < 0.15) return(draw(hostile_values))
+  if (pick < 0.3) return(stored_labels(sample(c("a", "b", "12", "caf\u00e9", "x y"), sample.int(6, 1), replace = TRUE)))
   sample(label_texts, sample(0:6, 1), replace = TRUE)
+}
+
+# A read tree's tip labels: `texts` (at least one), quoted.
+stored_labels <- function(texts) {
+  text <- sprintf("(%s,'');", paste0("'", texts, "'", collapse = ","))
+  .Call(dendrokit:::`_dendrokit_rcpp_readTrees`, charToRaw(enc2utf8(text)), FALSE)[[1]]$tip_label
 }
 
 # A label table the fuzz built, NULL (no labels), a tree handle or a

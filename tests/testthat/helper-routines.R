@@ -415,5 +415,23 @@ routine_table <- list(
       ))
     },
     answers = "raw"
+  ),
+  `_dendrokit_rcpp_plainLabels` = routine_row(
+    draw = function(pool) no_tree_call(list(draw_labels())),
+    answers = c("character", "NULL"),
+    check = function(args, answer) if (identical(answer, args[[1]])) "" else "not the same strings"
+  ),
+  `_dendrokit_rcpp_hasStoredLabels` = routine_row(
+    draw = function(pool) no_tree_call(list(draw_labels())),
+    answers = "logical"
+  ),
+  # Registering the label vectors' class again (.onLoad did) does nothing
+  # but check its argument.
+  `_dendrokit_rcpp_registerLabelVectors` = routine_row(
+    draw = function(pool) {
+      library <- getLoadedDLLs()[["dendrokit"]][["path"]]
+      no_tree_call(list(if (runif(1) < 0.5) library else or_hostile(paste0(library, ".missing"))))
+    },
+    answers = "NULL"
   )
 )

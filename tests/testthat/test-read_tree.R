@@ -495,4 +495,8 @@ test_that("labels are read as UTF-8 where their bytes are, and as Latin-1 where 
   expect_identical(latin1$tip_label, c("caf\u00e9", "b"))
   expect_identical(latin1$node_label, "M\u00fcller")
   expect_identical(Encoding(latin1$tip_label[1]), "latin1")
+  # Found by its text in any encoding, and written as UTF-8.
+  expect_identical(common_ancestor(latin1, "caf\u00e9", enc2native("M\u00fcller")), 3L)
+  expect_identical(write_tree(latin1), "(caf\u00e9,b)M\u00fcller;")
+  expect_identical(common_ancestor(utf8, "caf\u00e9", "\u4e00"), 4L)
 })

@@ -328,3 +328,63 @@ test_that("trees answer alike whether their child lists are kept or given back b
     expect_identical(lineage$root_under_a_row, lineage$all_rows_reached, info = paste("case", case))
   }
 })
+
+# Rows that list a tree parent first over one range of ids (as read_tree()
+# and ape's cladewise order give them) are built in passes over the rows;
+# any other rows by the walks. Both must leave the same index.
+test_that("rows that list a tree parent first build what the same rows in other orders build", {
+  withr::local_seed(20261223)
+  for (case in 1:30) {
+    size <- if (case == 1) 2L else sample(3:60, 1)
+    # Node k's parent comes before it (one of the last few, in every other
+    # case, for deep trees whose jump links span several levels); node 1 is
+    # the root.
+    before <- seq_len(size - 1L)
+    parent_of <- c(NA, if (case %% 2 == 0) pmax(1L, before + 1L - sample.int(3L, size - 1L, replace = TRUE))
+                       else 1L + as.integer(floor(stats::runif(size - 1L) * before)))
+    rows <- cbind(parent_of[-1], 2:size)
+    depth <- integer(size)
+    for (node in 2:size) depth[node] <- depth[parent_of[node]] + 1L
+    preorder <- function(node) c(node, unlist(lapply(which(parent_of == node), preorder)))
+    same_ids <- function(node) node
+    # Each form lists the same rows, siblings in the same order, and names
+    # node k by id(k).
+    forms <- list(
+      parent_first = list(rows = rows, id = same_ids),
+      preorder = list(rows = rows[match(preorder(1L)[-1], rows[, 2]), , drop = FALSE], id = same_ids),
+      shifted_ids = list(rows = rows, id = function(node) node - 100L),
+      deepest_first = list(rows = rows[order(-depth[rows[, 2]]), , drop = FALSE], id = same_ids),
+      id_gap = list(rows = rows, id = function(node) ifelse(node == size, size + 5L, node))
+    )
+    nodes <- seq_len(size)
+    pairs <- cbind(rep_len(nodes, 3L * max(size, 4L)), sample(nodes, 3L * max(size, 4L), replace = TRUE))
+    answers <- list()
+    for (form in names(forms)) {
+      id <- forms[[form]]$id
+      edge <- matrix(as.integer(id(forms[[form]]$rows)), ncol = 2)
+      root <- as.integer(id(1L))
+      tree <- call_build_tree(edge, root)
+      model <- model_index(edge, root)
+      label <- paste("case", case, form)
+      ids <- as.integer(id(nodes))
+      probed <- ids[unique(c(1L, sample.int(size, min(size, 12L))))]
+      expect_identical(lapply(probed, call_descendants, tree = tree, maxId = 200L),
+                       lapply(probed, model_descendants, model = model, maxId = 200L), info = label)
+      from <- ids[pairs[1:10, 1]]
+      to <- ids[pairs[1:10, 2]]
+      expect_identical(Map(function(a, b) routine_outcome(call_node_path(tree, a, b)), from, to),
+                       Map(model_node_path, list(model), from, to), info = label)
+      node_of <- function(found) match(found, ids)
+      # One pair at a time climbs the jump links; a batch of pairs as large
+      # as these takes the ranked tree.
+      answers[[form]] <- list(
+        node_of(mapply(call_mrca, list(tree), ids[pairs[, 1]], ids[pairs[, 2]])),
+        node_of(call_mrca_pairs(tree, ids[pairs[, 1]], ids[pairs[, 2]])),
+        call_clade_sizes(tree, ids, FALSE), call_clade_sizes(tree, ids, TRUE),
+        lapply(call_ancestors(tree, ids), node_of), call_is_ancestor(tree, ids[pairs[, 1]], ids[pairs[, 2]]),
+        lapply(call_descendants_of_nodes(tree, ids, 1000L), node_of)
+      )
+    }
+    for (form in names(forms)[-1]) expect_identical(answers[[form]], answers$parent_first, info = paste("case", case, form))
+  }
+})
