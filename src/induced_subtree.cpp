@@ -18,25 +18,38 @@ namespace dendrokit {
 namespace {
 
 // The nodes of an induced subtree as ranks of the index's order, in that
-// order; for each, its depth in the tree and the place in this list of its
-// parent in the subtree (none for the first, its root).
+// order; for each, its depth in the tree, and in the subtree the place in
+// this list of its parent (none for the first, its root), its depth and
+// its number of nodes, itself included.
 struct InducedNodes {
   std::vector<std::uint32_t> ranks;
   std::vector<int> depths;
   std::vector<std::uint32_t> parents;
+  std::vector<std::uint32_t> levels;
+  std::vector<std::uint32_t> sizes;
 };
 
 // The parents of nodes listed in rank order: the nearest earlier node whose
-// range still holds each, kept on a stack of open ranges.
+// range still holds each, kept on a stack of open ranges; a node's subtree
+// is the places up to the one that closes its range.
 void link_in_rank_order(const TreeOrder& order, InducedNodes& nodes) {
+  const std::uint32_t count = static_cast<std::uint32_t>(nodes.ranks.size());
   std::vector<std::uint32_t> open;
-  nodes.parents.resize(nodes.ranks.size());
-  for (std::uint32_t place = 0; place < nodes.ranks.size(); ++place) {
+  nodes.parents.resize(count);
+  nodes.levels.resize(count);
+  nodes.sizes.resize(count);
+  const auto close_through = [&](std::uint32_t place) {
+    nodes.sizes[open.back()] = place - open.back();
+    open.pop_back();
+  };
+  for (std::uint32_t place = 0; place < count; ++place) {
     const std::uint32_t rank = nodes.ranks[place];
-    while (!open.empty() && order.end_at(nodes.ranks[open.back()]) <= rank) open.pop_back();
+    while (!open.empty() && order.end_at(nodes.ranks[open.back()]) <= rank) close_through(place);
     nodes.parents[place] = open.empty() ? none : open.back();
+    nodes.levels[place] = static_cast<std::uint32_t>(open.size());
     open.push_back(place);
   }
+  while (!open.empty()) close_through(count);
 }
 
 // From a few tips, given as sorted distinct ranks: they and the common
@@ -122,6 +135,8 @@ InducedNodes induced_by_range(TreeIndex& index, std::uint32_t first, std::uint32
   const TreeOrder& order = index.order;
   const DroppedSubtrees cut = dropped_subtrees(index, first, dropped, work);
   InducedNodes nodes;
+  nodes.ranks.reserve(end - first);
+  nodes.depths.reserve(end - first);
   // The ends of the ranges the pass is in, for the depths.
   std::vector<std::uint32_t> open;
   const int first_depth = index.depth_at(order.slot_at(first));
@@ -208,9 +223,9 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
   // subtree ends with its head; a node's place in the pre-order is then
   // where its subtree starts in that reverse, moved on by the nodes above it.
   const std::uint32_t count = static_cast<std::uint32_t>(nodes.ranks.size());
-  std::vector<std::uint32_t> sizes(count, 1), depths(count, 0), preorder(count);
-  for (std::uint32_t place = count; place-- > 1;) sizes[nodes.parents[place]] += sizes[place];
-  for (std::uint32_t place = 1; place < count; ++place) depths[place] = depths[nodes.parents[place]] + 1;
+  const std::vector<std::uint32_t>& sizes = nodes.sizes;
+  const std::vector<std::uint32_t>& depths = nodes.levels;
+  std::vector<std::uint32_t> preorder(count);
   for (std::uint32_t place = 0; place < count; ++place) {
     preorder[count - place - sizes[place] + depths[place]] = place;
   }
