@@ -215,7 +215,10 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #' nodes asked for). The root's own edge (`root_edge`) is not counted, as
 #' neither counts it. Sums are exact, rounded once, as described in
 #' "Exact sums" in [node_distance()]: the depth by lengths of a node is its
-#' distance from the root.
+#' distance from the root. A few nodes are summed edge by edge up to the
+#' root, until such climbs (and those of [keep_tips()]) have taken a quarter
+#' as many steps as the tree has nodes; after that, and for many nodes at
+#' once, the root distances are computed once for the whole tree.
 #'
 #' Edge lengths come as in [node_distance()]; ids outside the tree are
 #' errors, see [is_ancestor()].

@@ -45,10 +45,18 @@
 #' `keep_tips()` takes O(k log k) time for k tips, whatever the size of the
 #' tree: the tips in the index's order and the common ancestors of
 #' neighbours in that order are all the nodes of the result. Its first call
-#' on an index, and the first with edge lengths, also count the tips and
-#' the root distances of the whole tree once (a pass each). `drop_tips()`
-#' takes one pass over the tree, `extract_clade()` one over the clade. The
-#' result is indexed as [tree_index()] indexes any tree.
+#' on an index counts the tips of the whole tree once, and its first with
+#' edge lengths reads the length above each node once (a pass each, which
+#' write little, so that the first call costs less than building the
+#' index). An edge of the result that stands for several is then summed
+#' edge by edge up its path, until such climbs (and those of
+#' [node_depth()]) have taken a quarter as many steps as the tree has
+#' nodes; then the root distances of the whole tree are computed once, and
+#' each such sum costs a few operations (see "Exact sums" in
+#' [node_distance()]; the answer is the same either way). `drop_tips()`
+#' takes one pass over the tree, and steps in proportion to the dropped
+#' subtrees; `extract_clade()` one pass over the clade. The result is
+#' indexed as [tree_index()] indexes any tree.
 #'
 #' Ids that are no tips of `tree` (for `extract_clade()`, no node of it)
 #' are errors of class `"dendrokit_error"` that name them, as are an

@@ -58,6 +58,21 @@ void climb_adding(const TreeIndex& index, const std::vector<double>& parent_leng
 
 }  // namespace
 
+const CladeCache& clade_numbering(TreeIndex& index, InterruptCountdown& work) {
+  CladeCache& cache = index.clade_cache;
+  if (cache.numbering_known) return cache;
+  const TreeOrder& order = index.order;
+  std::uint32_t tips = 0;
+  for (std::uint32_t rank = 0; rank < order.rank_count(); ++rank) {
+    if (order.end_at(rank) == rank + 1 && (index.is_tree || order.contains(order.slot_at(rank)))) ++tips;
+  }
+  work.add(order.rank_count());
+  cache.tree_tips = tips;
+  cache.ape_numbered = has_ape_numbering(index, tips);
+  cache.numbering_known = true;
+  return cache;
+}
+
 const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
   if (!cache.tips_before_rank.empty()) return cache;
@@ -70,23 +85,23 @@ const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work) {
     tips_before[rank + 1] = tips_before[rank] + (tip ? 1 : 0);
     work.step();
   }
-  cache.ape_numbered = has_ape_numbering(index, tips_before.back());
+  if (!cache.numbering_known) {
+    cache.tree_tips = tips_before.back();
+    cache.ape_numbered = has_ape_numbering(index, tips_before.back());
+    cache.numbering_known = true;
+  }
   cache.tips_before_rank = std::move(tips_before);
   return cache;
 }
 
-const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
+const CladeCache& clade_edge_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
                                      std::size_t rows, InterruptCountdown& work) {
   CladeCache& cache = index.clade_cache;
-  if (!cache.root_distances.empty()) return cache;
-  // A tree walks its order; other indexes take their covered slots sorted
-  // by depth.
-  const std::vector<std::uint32_t> order = index.is_tree ? std::vector<std::uint32_t>() : covered_top_down(index, work);
+  if (!cache.parent_lengths.empty() || index.slots.size() == 0) return cache;
   // Each covered slot takes the length of the edge above it (the last row
-  // naming it, whose parent is its parent entry); then, parents before
-  // children, its distance from the root.
+  // naming it, whose parent is its parent entry).
   std::vector<double> above(index.slots.size(), 0.0);
-  const std::uint32_t root = index.is_tree ? index.order.slot_at(0) : order.empty() ? none : order.front();
+  const std::uint32_t root = index.is_tree ? index.order.slot_at(0) : covered_root(index);
   double absolute_total = 0;
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(child_ids[row]);
@@ -96,6 +111,30 @@ const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, con
     absolute_total += std::fabs(lengths[row]);
     work.step();
   }
+  cache.absolute_length_total = absolute_total;
+  cache.parent_lengths = std::move(above);
+  return cache;
+}
+
+bool climbs_outgrow_distances(TreeIndex& index, std::size_t edges) {
+  CladeCache& cache = index.clade_cache;
+  if (!cache.root_distances.empty()) return false;
+  if ((cache.climbed_edges + edges) * 4 >= index.slots.size()) return true;
+  cache.climbed_edges += edges;
+  return false;
+}
+
+const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
+                                     std::size_t rows, InterruptCountdown& work) {
+  CladeCache& cache = index.clade_cache;
+  if (!cache.root_distances.empty()) return cache;
+  clade_edge_lengths(index, child_ids, lengths, rows, work);
+  // A tree walks its order; other indexes take their covered slots sorted
+  // by depth; either way parents come before children.
+  const std::vector<std::uint32_t> order = index.is_tree ? std::vector<std::uint32_t>() : covered_top_down(index, work);
+  const std::vector<double>& above = cache.parent_lengths;
+  const std::uint32_t root = index.is_tree ? index.order.slot_at(0) : order.empty() ? none : order.front();
+  const double absolute_total = cache.absolute_length_total;
   LargeVector<PairedDouble> distances(index.slots.size());
   int height = 0;
   if (index.is_tree) {
@@ -136,7 +175,6 @@ const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, con
   // for every addition, where low parts fall among the subnormals.
   const double additions = 4.0 * height + 3;
   cache.distance_error = absolute_total * (32.0 * height + 64) * 0x1p-106 + additions * 0x1p-1074;
-  cache.parent_lengths = std::move(above);
   cache.root_distances = std::move(distances);
   return cache;
 }

@@ -34,14 +34,24 @@ struct CladeCache {
   // The number of tips among the ranks before each rank, and in all; empty
   // until computed. The tips of a slot in the order are those of its ranks.
   std::vector<std::uint32_t> tips_before_rank;
-  // Computed with the tip counts: whether the index is a tree numbered as
-  // ape numbers one, its tips 1 to n, its root n + 1 and its other nodes
-  // after it.
+  // The number of tips of the tree, and whether the index is a tree
+  // numbered as ape numbers one, its tips 1 to n, its root n + 1 and its
+  // other nodes after it; from one pass over the order without the counts
+  // (clade_numbering), or with them.
+  bool numbering_known = false;
+  std::uint32_t tree_tips = 0;
   bool ape_numbered = false;
   // For each covered slot, when the tree has lengths: the length of the
-  // edge above it (0 for the root), and its distance from the root as a
-  // paired double. Empty until computed.
+  // edge above it (0 for the root), and the sum of their absolute values.
+  // Empty until computed.
   std::vector<double> parent_lengths;
+  double absolute_length_total = 0;
+  // The edges that cuts have climbed one by one while the root distances
+  // below were not computed; past a quarter of the slots, the next cut
+  // computes them (clade_climb_or_distances).
+  std::size_t climbed_edges = 0;
+  // For each covered slot, its distance from the root as a paired double.
+  // Empty until computed.
   LargeVector<PairedDouble> root_distances;
   // The same distances by rank of the ranked tree, made for the first
   // large batch of distances; empty until then. A pair then reads its two
@@ -55,6 +65,23 @@ struct CladeCache {
 
 // The cache with its tip counts: a tip is a slot without children.
 const CladeCache& clade_counts(TreeIndex& index, InterruptCountdown& work);
+
+// The cache with the tree's tip count and whether it is numbered as ape
+// numbers a tree, without the counts of each subtree (a pass that reads the
+// order and writes nothing).
+const CladeCache& clade_numbering(TreeIndex& index, InterruptCountdown& work);
+
+// The cache with the length of the edge above each covered slot only, as
+// clade_path_lengths below reads them, with the same arguments and errors.
+const CladeCache& clade_edge_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
+                                     std::size_t rows, InterruptCountdown& work);
+
+// Whether a cut that would climb `edges` more edges one by one should
+// rather compute the root distances now: when they are not there yet and
+// the cut's climbs and the earlier ones reach a quarter of the slots, so
+// that climbs never cost much more than the one pass that computes them.
+// Counts the edges when it answers false.
+bool climbs_outgrow_distances(TreeIndex& index, std::size_t edges);
 
 // The cache with its edge lengths, from the edge rows the index was built
 // from: `child_ids` is their child column and `lengths` holds one length per

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace dendrokit {
@@ -17,25 +18,38 @@ namespace dendrokit {
 namespace {
 
 // The nodes of an induced subtree as ranks of the index's order, in that
-// order; for each, its depth in the tree and the place in this list of its
-// parent in the subtree (none for the first, its root).
+// order; for each, its depth in the tree, and in the subtree the place in
+// this list of its parent (none for the first, its root), its depth and
+// its number of nodes, itself included.
 struct InducedNodes {
   std::vector<std::uint32_t> ranks;
   std::vector<int> depths;
   std::vector<std::uint32_t> parents;
+  std::vector<std::uint32_t> levels;
+  std::vector<std::uint32_t> sizes;
 };
 
 // The parents of nodes listed in rank order: the nearest earlier node whose
-// range still holds each, kept on a stack of open ranges.
+// range still holds each, kept on a stack of open ranges; a node's subtree
+// is the places up to the one that closes its range.
 void link_in_rank_order(const TreeOrder& order, InducedNodes& nodes) {
+  const std::uint32_t count = static_cast<std::uint32_t>(nodes.ranks.size());
   std::vector<std::uint32_t> open;
-  nodes.parents.resize(nodes.ranks.size());
-  for (std::uint32_t place = 0; place < nodes.ranks.size(); ++place) {
+  nodes.parents.resize(count);
+  nodes.levels.resize(count);
+  nodes.sizes.resize(count);
+  const auto close_through = [&](std::uint32_t place) {
+    nodes.sizes[open.back()] = place - open.back();
+    open.pop_back();
+  };
+  for (std::uint32_t place = 0; place < count; ++place) {
     const std::uint32_t rank = nodes.ranks[place];
-    while (!open.empty() && order.end_at(nodes.ranks[open.back()]) <= rank) open.pop_back();
+    while (!open.empty() && order.end_at(nodes.ranks[open.back()]) <= rank) close_through(place);
     nodes.parents[place] = open.empty() ? none : open.back();
+    nodes.levels[place] = static_cast<std::uint32_t>(open.size());
     open.push_back(place);
   }
+  while (!open.empty()) close_through(count);
 }
 
 // From a few tips, given as sorted distinct ranks: they and the common
@@ -57,43 +71,91 @@ InducedNodes induced_by_tips(const TreeIndex& index, std::vector<std::uint32_t> 
   return nodes;
 }
 
+// The subtrees of the ranks [first, end), a subtree's range, whose tips
+// are all in `dropped` (sorted ranks), as the ranges of the largest such
+// subtrees in order; and each node that loses children to them, by rank,
+// with the number of its children left.
+struct DroppedSubtrees {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> parents;
+};
+
+// Each dropped tip climbs while its parent's tips are all dropped (tips
+// counted in the clade cache, dropped ones by a search of `dropped`); the
+// tips inside the subtree it reached need no climb. So it costs the size of
+// the dropped subtrees and a search per step, whatever the tree's size.
+DroppedSubtrees dropped_subtrees(TreeIndex& index, std::uint32_t first, const std::vector<std::uint32_t>& dropped,
+                                 InterruptCountdown& work) {
+  DroppedSubtrees found;
+  if (dropped.empty()) return found;
+  const TreeOrder& order = index.order;
+  const std::vector<std::uint32_t>& tips_before = clade_counts(index, work).tips_before_rank;
+  const auto all_dropped = [&](std::uint32_t rank) {
+    const std::uint32_t end = order.end_at(rank);
+    const auto from = std::lower_bound(dropped.begin(), dropped.end(), rank);
+    const auto to = std::lower_bound(from, dropped.end(), end);
+    return static_cast<std::uint32_t>(to - from) == tips_before[end] - tips_before[rank];
+  };
+  std::vector<std::uint32_t> losing;
+  for (std::size_t next = 0; next < dropped.size();) {
+    std::uint32_t head = dropped[next];
+    std::uint32_t parent = none;
+    while (head != first) {
+      parent = order.rank(index.parent_slot(order.slot_at(head)));
+      if (!all_dropped(parent)) break;
+      head = parent;
+      parent = none;
+      work.step();
+    }
+    const std::uint32_t head_end = order.end_at(head);
+    found.ranges.emplace_back(head, head_end);
+    if (parent != none) losing.push_back(parent);
+    while (next < dropped.size() && dropped[next] < head_end) ++next;
+  }
+  std::sort(losing.begin(), losing.end());
+  for (std::size_t place = 0; place < losing.size();) {
+    const std::uint32_t parent = losing[place];
+    std::uint32_t lost = 0;
+    for (; place < losing.size() && losing[place] == parent; ++place) ++lost;
+    std::uint32_t children = 0;
+    for (std::uint32_t child = parent + 1; child < order.end_at(parent); child = order.end_at(child)) ++children;
+    found.parents.emplace_back(parent, children - lost);
+    work.add(children);
+  }
+  return found;
+}
+
 // From every tip of the ranks [first, end), a subtree's range, but those of
-// `dropped` (sorted ranks): in one pass over the range, a node is in when
-// it is a kept tip, or when two or more of its children hold kept tips.
-InducedNodes induced_by_range(const TreeIndex& index, std::uint32_t first, std::uint32_t end,
+// `dropped` (sorted ranks): a node is in when it is a kept tip, or when two
+// or more of its children hold kept tips, which is every node of two
+// children or more but those that lose children to the dropped subtrees.
+// One pass over the range in order, which jumps over the dropped subtrees.
+InducedNodes induced_by_range(TreeIndex& index, std::uint32_t first, std::uint32_t end,
                               const std::vector<std::uint32_t>& dropped, InterruptCountdown& work) {
   const TreeOrder& order = index.order;
-  std::vector<std::uint32_t> kept_before(end - first + 1, 0);
-  auto next_dropped = dropped.begin();
-  for (std::uint32_t rank = first; rank < end; ++rank) {
-    bool kept = order.end_at(rank) == rank + 1;
-    if (next_dropped != dropped.end() && *next_dropped == rank) {
-      kept = false;
-      ++next_dropped;
-    }
-    kept_before[rank - first + 1] = kept_before[rank - first] + (kept ? 1 : 0);
-  }
-  work.add(end - first);
-  const auto holds_kept = [&](std::uint32_t rank) {
-    return kept_before[order.end_at(rank) - first] > kept_before[rank - first];
-  };
+  const DroppedSubtrees cut = dropped_subtrees(index, first, dropped, work);
   InducedNodes nodes;
+  nodes.ranks.reserve(end - first);
+  nodes.depths.reserve(end - first);
   // The ends of the ranges the pass is in, for the depths.
   std::vector<std::uint32_t> open;
   const int first_depth = index.depth_at(order.slot_at(first));
+  auto next_range = cut.ranges.begin();
+  auto next_parent = cut.parents.begin();
   for (std::uint32_t rank = first; rank < end; ++rank) {
-    const std::uint32_t rank_end = order.end_at(rank);
-    if (!holds_kept(rank)) {
-      // Nothing kept below: none of the range is in.
-      rank = rank_end - 1;
+    if (next_range != cut.ranges.end() && next_range->first == rank) {
+      rank = next_range->second - 1;
+      ++next_range;
       continue;
     }
     while (!open.empty() && open.back() <= rank) open.pop_back();
-    int holding = rank_end == rank + 1 ? 2 : 0;
-    for (std::uint32_t child = rank + 1; child < rank_end && holding < 2; child = order.end_at(child)) {
-      if (holds_kept(child)) ++holding;
+    const std::uint32_t rank_end = order.end_at(rank);
+    bool in = rank_end == rank + 1 || order.end_at(rank + 1) != rank_end;
+    if (next_parent != cut.parents.end() && next_parent->first == rank) {
+      in = next_parent->second >= 2;
+      ++next_parent;
     }
-    if (holding == 2) {
+    if (in) {
       nodes.ranks.push_back(rank);
       nodes.depths.push_back(first_depth + static_cast<int>(open.size()));
     }
@@ -114,24 +176,56 @@ bool removes_nodes(const InducedNodes& nodes) {
   return false;
 }
 
+// The lengths a cut reads: the length above each slot, and the root
+// distances when they are there. An edge of the result that stands for
+// several of the tree then has the exact sum that path_length() gives,
+// from the root distances, or else added edge by edge up the path.
+struct CladeLengths {
+  const CladeCache* cache = nullptr;
+
+  // From `above` down to `below`, a slot below it.
+  double between(const TreeIndex& index, std::uint32_t above, std::uint32_t below) const {
+    if (above == below) return 0;
+    if (cache->root_distances.empty()) return path_length_by_edges(index, *cache, below, above, above);
+    return path_length(index, *cache, above, below, above);
+  }
+};
+
+// The cut's lengths, with root distances only where climbing the edges of
+// the result that stand for several would outgrow them
+// (climbs_outgrow_distances): so the first cut of a tree reads its lengths
+// but does not sum them all.
+CladeLengths cut_lengths(TreeIndex& index, const InducedNodes& nodes, SEXP edge, SEXP edgeLength,
+                         InterruptCountdown& work) {
+  std::size_t climbed = 0;
+  for (std::size_t place = 1; place < nodes.ranks.size(); ++place) {
+    const int edges = nodes.depths[place] - nodes.depths[nodes.parents[place]];
+    if (edges > 1) climbed += static_cast<std::size_t>(edges);
+  }
+  CladeLengths lengths;
+  lengths.cache = &lengths_from_rows(index, edge, edgeLength, work, CachedLengths::edges);
+  if (climbs_outgrow_distances(index, climbed)) lengths.cache = &lengths_from_rows(index, edge, edgeLength, work);
+  return lengths;
+}
+
 // The list the routines answer with (see induced_subtree.h), the ids of
 // the result numbered as ape numbers them.
 SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge, SEXP edgeLength,
                          InterruptCountdown& work) {
   const TreeOrder& order = index.order;
-  const CladeCache& counts = clade_counts(index, work);
-  const bool ape_numbered = counts.ape_numbered;
-  const std::uint32_t tree_tips = counts.tips_before_rank.back();
-  const CladeCache* lengths = Rf_isNull(edgeLength) ? nullptr : &lengths_from_rows(index, edge, edgeLength, work);
+  const CladeCache& numbering = clade_numbering(index, work);
+  const bool ape_numbered = numbering.ape_numbered;
+  const std::uint32_t tree_tips = numbering.tree_tips;
+  const CladeLengths lengths = Rf_isNull(edgeLength) ? CladeLengths() : cut_lengths(index, nodes, edge, edgeLength, work);
 
   // The pre-order of the result with children in row order: the index's
   // order runs their children the other way round, so in its reverse each
   // subtree ends with its head; a node's place in the pre-order is then
   // where its subtree starts in that reverse, moved on by the nodes above it.
   const std::uint32_t count = static_cast<std::uint32_t>(nodes.ranks.size());
-  std::vector<std::uint32_t> sizes(count, 1), depths(count, 0), preorder(count);
-  for (std::uint32_t place = count; place-- > 1;) sizes[nodes.parents[place]] += sizes[place];
-  for (std::uint32_t place = 1; place < count; ++place) depths[place] = depths[nodes.parents[place]] + 1;
+  const std::vector<std::uint32_t>& sizes = nodes.sizes;
+  const std::vector<std::uint32_t>& depths = nodes.levels;
+  std::vector<std::uint32_t> preorder(count);
   for (std::uint32_t place = 0; place < count; ++place) {
     preorder[count - place - sizes[place] + depths[place]] = place;
   }
@@ -168,7 +262,7 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
   Rcpp::IntegerMatrix edge_rows(Rcpp::no_init(rows, 2));
   Rcpp::RObject edge_lengths;
   double* row_lengths = nullptr;
-  if (lengths != nullptr) {
+  if (lengths.cache != nullptr) {
     edge_lengths = allocate_vector(REALSXP, rows);
     row_lengths = REAL(edge_lengths);
   }
@@ -184,10 +278,9 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
       // has their exact sum.
       const std::uint32_t below = order.slot_at(nodes.ranks[place]);
       if (nodes.depths[place] == nodes.depths[parent] + 1) {
-        row_lengths[row] = lengths->parent_lengths[below];
+        row_lengths[row] = lengths.cache->parent_lengths[below];
       } else {
-        const std::uint32_t above = order.slot_at(nodes.ranks[parent]);
-        row_lengths[row] = path_length(index, *lengths, above, below, above);
+        row_lengths[row] = lengths.between(index, order.slot_at(nodes.ranks[parent]), below);
       }
     }
     work.step();
@@ -229,7 +322,7 @@ SEXP rcpp_keepTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLeng
   InterruptCountdown work;
   std::vector<std::uint32_t> ranks = tip_ranks(index, tips, work);
   if (ranks.empty()) stop_no_tip_left(false);
-  if (ranks.size() == clade_counts(index, work).tips_before_rank.back()) return R_NilValue;
+  if (ranks.size() == clade_numbering(index, work).tree_tips) return R_NilValue;
   return induced_tree_result(index, induced_by_tips(index, std::move(ranks), work), edge, edgeLength, work);
 }
 
@@ -239,7 +332,7 @@ SEXP rcpp_dropTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLeng
   InterruptCountdown work;
   const std::vector<std::uint32_t> ranks = tip_ranks(index, tips, work);
   if (ranks.empty()) return R_NilValue;
-  if (ranks.size() == clade_counts(index, work).tips_before_rank.back()) stop_no_tip_left(true);
+  if (ranks.size() == clade_numbering(index, work).tree_tips) stop_no_tip_left(true);
   const std::uint32_t end = static_cast<std::uint32_t>(index.order.rank_count());
   return induced_tree_result(index, induced_by_range(index, 0, end, ranks, work), edge, edgeLength, work);
 }

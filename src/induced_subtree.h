@@ -22,10 +22,13 @@
 // - the edge rows in that pre-order, each with its child's length.
 //
 // The routines below share their contract:
-//   Reads: the order, depths and jump links; the clade cache's tip counts
-//   (computed on first use), and its root distances when `edgeLength` is
-//   not NULL (computed on first use from `edge` and `edgeLength`, as the
-//   distances compute them). Inserts nothing.
+//   Reads: the order, depths and jump links; the clade cache's tip count
+//   and numbering (clade_numbering, on first use), a drop's tip counts
+//   (clade_counts), and with `edgeLength` not NULL the length above each
+//   slot (computed on first use from `edge` and `edgeLength`, as the
+//   distances read them), and the root distances once they exist or once
+//   the edges that results stand for would take more climbing than they
+//   cost (climbs_outgrow_distances). Inserts nothing.
 //   Checks, in order: the type and address tests; an index whose edge rows
 //   form no tree (built with check = FALSE); the ids in order, each as the
 //   lineage queries check it (node_checks.h) and then, for tips, refused
@@ -37,8 +40,10 @@
 //   `edge_length` (NULL without lengths), `ids` (the index's id of each id
 //   of the result, tips first), `tip_count`, and of the index it came from
 //   `tree_tips` (its number of tips) and `ape_numbered`.
-//   Cost: O(k log k) after the index for k kept tips; O(nodes) for a drop
-//   (a pass over the order); O(size) for a clade.
+//   Cost: O(k log k) after the index for k kept tips (once the root
+//   distances exist; before, the climbs that stand in for them); O(nodes)
+//   for a drop (a pass over the order, and climbs from the dropped tips
+//   through the subtrees wholly dropped); O(size) for a clade.
 #include <Rcpp.h>
 
 namespace dendrokit {

@@ -43,6 +43,7 @@ void for_each_ranked_block(const TreeIndex& index, const RankedTree& ranked, con
     for (int pair = 0; pair < size; ++pair) {
       ranks1[pair] = ranked.rank(slots1[pair]);
       ranks2[pair] = ranked.rank(slots2[pair]);
+      ranked.prefetch_common_ancestor(ranks1[pair], ranks2[pair]);
     }
     visit(start, size, slots1, slots2, ranks1, ranks2);
     work.add(static_cast<std::size_t>(size));
@@ -114,8 +115,11 @@ void ranked_path_lengths(TreeIndex& index, const RankedTree& ranked, const Rcpp:
 
 }  // namespace
 
-const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
-  if (index.clade_cache.root_distances.empty()) {
+const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work,
+                                    CachedLengths wanted) {
+  const CladeCache& cache = index.clade_cache;
+  const bool computed = wanted == CachedLengths::edges ? !cache.parent_lengths.empty() : !cache.root_distances.empty();
+  if (!computed) {
     const Rcpp::IntegerMatrix edge_rows(edge);
     const Rcpp::NumericVector lengths(edgeLength);
     const std::size_t rows = edge_rows.nrow();
@@ -123,9 +127,13 @@ const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength
     if (static_cast<std::size_t>(lengths.size()) != rows) {
       stop_edge_length_count(static_cast<double>(lengths.size()), static_cast<double>(rows));
     }
-    clade_path_lengths(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+    if (wanted == CachedLengths::edges) {
+      clade_edge_lengths(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+    } else {
+      clade_path_lengths(index, edge_rows.begin() + rows, lengths.begin(), rows, work);
+    }
   }
-  return index.clade_cache;
+  return cache;
 }
 
 // One ancestor per element of the list `sets` (anything but a list is
@@ -268,7 +276,9 @@ SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector
 // The edges from the root to each node, or with `edgeLength` (not NULL) the
 // sum of their lengths as path_length() gives it (the root's own length
 // plays no part). Checks and reads as the distances do, with the root as
-// the other end of every path.
+// the other end of every path, except that the root distances are computed
+// only when climbing from each node to the root would outgrow them
+// (climbs_outgrow_distances); until then each sum is added edge by edge.
 SEXP rcpp_getNodeDepths(SEXP tree, Rcpp::IntegerVector nodes, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);
   TreeIndex& index = open_index(handle);
@@ -284,11 +294,23 @@ SEXP rcpp_getNodeDepths(SEXP tree, Rcpp::IntegerVector nodes, SEXP edge, SEXP ed
   }
   Rcpp::NumericVector result(Rcpp::no_init(count));
   if (count == 0) return result;
-  const CladeCache& cache = lengths_from_rows(index, edge, edgeLength, work);
-  const std::uint32_t root = covered_root(index);
+  const CladeCache* cache = &lengths_from_rows(index, edge, edgeLength, work, CachedLengths::edges);
+  if (cache->root_distances.empty()) {
+    // A few nodes climb to the root (ids checked in order, as below), until
+    // climbs would outgrow the root distances of the whole tree.
+    std::size_t climbed = 0;
+    for (R_xlen_t position = 0; position < count && climbed * 4 < index.slots.size(); ++position) {
+      climbed += static_cast<std::size_t>(index.depth_at(tree_slot(index, nodes[position])));
+    }
+    work.add(static_cast<std::size_t>(count));
+    if (climbs_outgrow_distances(index, climbed)) cache = &lengths_from_rows(index, edge, edgeLength, work);
+  }
+  const std::uint32_t root = index.is_tree ? index.order.slot_at(0) : covered_root(index);
   double* depths = result.begin();
   for (R_xlen_t position = 0; position < count; ++position) {
-    depths[position] = root_path_length(index, cache, root, tree_slot(index, nodes[position]));
+    const std::uint32_t slot = tree_slot(index, nodes[position]);
+    depths[position] = cache->root_distances.empty() ? path_length_by_edges(index, *cache, slot, root, root)
+                                                     : root_path_length(index, *cache, root, slot);
     work.step();
   }
   return result;

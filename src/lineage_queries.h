@@ -37,11 +37,14 @@
 
 namespace dendrokit {
 
-// The clade cache with its root distances, computed from `edge` (the edge
-// matrix the index was built from) and `edgeLength` (one length per row)
-// if it has none yet: a length count other than the row count, or a matrix
-// without a child column, is an error.
-const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work);
+// The clade cache with its root distances (or, for `CachedLengths::edges`,
+// the length of the edge above each slot only), computed from `edge` (the
+// edge matrix the index was built from) and `edgeLength` (one length per
+// row) if it has none yet: a length count other than the row count, or a
+// matrix without a child column, is an error.
+enum class CachedLengths { edges, root_distances };
+const CladeCache& lengths_from_rows(TreeIndex& index, SEXP edge, SEXP edgeLength, InterruptCountdown& work,
+                                    CachedLengths wanted = CachedLengths::root_distances);
 
 Rcpp::IntegerVector rcpp_getMRCAOfSets(SEXP tree, SEXP sets);
 Rcpp::LogicalVector rcpp_getAncestryOfPairs(SEXP tree, Rcpp::IntegerVector ancestor, Rcpp::IntegerVector node);

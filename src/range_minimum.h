@@ -37,6 +37,24 @@ public:
     return static_cast<std::uint32_t>(best);
   }
 
+  // Asks for the memory that position_of_minimum(first, last) reads, so
+  // that a batch of queries can wait for it together.
+  void prefetch(std::uint32_t first, std::uint32_t last) const {
+    const std::uint32_t first_block = first / block_size;
+    const std::uint32_t last_block = last / block_size;
+    __builtin_prefetch(minima_before.data() + last);
+    __builtin_prefetch(values.data() + last);
+    if (first_block == last_block) return;
+    __builtin_prefetch(minima_before.data() + (first_block + 1) * block_size - 1);
+    __builtin_prefetch(values.data() + first);
+    if (last_block > first_block + 1) {
+      const std::uint32_t count = last_block - first_block - 1;
+      const std::vector<std::uint64_t>& table = levels[31 - __builtin_clz(count)];
+      __builtin_prefetch(table.data() + first_block + 1);
+      __builtin_prefetch(table.data() + last_block - (1U << (31 - __builtin_clz(count))));
+    }
+  }
+
 private:
   static constexpr std::uint32_t block_size = 32;
 

@@ -48,6 +48,11 @@ public:
     if (rank1 > rank2) std::swap(rank1, rank2);
     return depths.position_of_minimum(rank1 + 1, rank2);
   }
+  // Asks for the memory that child_of_common_ancestor(rank1, rank2) reads.
+  void prefetch_common_ancestor(std::uint32_t rank1, std::uint32_t rank2) const {
+    if (rank1 > rank2) std::swap(rank1, rank2);
+    if (rank1 != rank2) depths.prefetch(rank1 + 1, rank2);
+  }
   std::size_t rank_count() const { return id_by_rank.size(); }
   // The rank of the parent of a rank; none for the root.
   std::uint32_t parent_at(std::uint32_t rank) const { return parent_rank[rank]; }

@@ -367,6 +367,9 @@ std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* child
   std::unique_ptr<TreeIndex> parent_first = build_parent_first_tree(parents, children, rows, root, work);
   if (parent_first) {
     parent_first->order.finish(parent_first->slots.dense_size());
+    // Its ids fill one range and every one is linked, so that covers()
+    // needs no load.
+    parent_first->jumps.note_every_slot_linked();
     return parent_first;
   }
   std::vector<bool> second_parents;

@@ -46,3 +46,23 @@ test_that("the index is checked first, then each id in order, then the set, then
   )
   for (case in cases) expect_identical(routine_outcome(eval(case$call)), case$outcome, label = deparse(case$call))
 })
+
+test_that("sums climbed edge by edge, before the root distances exist, are the sums made from them", {
+  # A spine of inner nodes 1001 to 1019 with tips 1 to 20 down it, whose
+  # lengths cancel (the paired sums prove nothing there) beside ordinary
+  # ones, and 200 more tips on the root, so that these climbs stay below a
+  # quarter of the tree.
+  spine <- 1001:1019
+  edge <- rbind(cbind(spine[-19], spine[-1]), cbind(spine, 1:19), c(1019L, 20L), cbind(1001L, 21:220))
+  storage.mode(edge) <- "integer"
+  lengths <- c(rep(c(1e16, 1, -1e16, 0.1), length.out = 18), seq(0.5, 10, length.out = 20), rep(1, 200))
+  cases <- list(depths = function(tree) call_node_depths(tree, c(20L, 5L, 1010L, 1001L), edge, lengths),
+                kept = function(tree) call_keep_tips(tree, c(2L, 11L, 20L), edge, lengths)$edge_length,
+                dropped = function(tree) call_drop_tips(tree, c(3L, 4L, 20L, 21:220), edge, lengths)$edge_length)
+  for (case in names(cases)) {
+    climbed <- cases[[case]](call_build_tree(edge, 1001L))
+    summed <- call_build_tree(edge, 1001L)
+    call_node_distances(summed, 1:20, 20:1, edge, lengths)
+    expect_identical(climbed, cases[[case]](summed), info = case)
+  }
+})
