@@ -154,8 +154,10 @@ that says why.
 
 \section{Memory}{
 
-The text is read whole into memory (decompressed, if compressed); nothing
-recurses, so a tree as deep as it has nodes reads too. The labels stay in
+The text is read whole into memory (decompressed, if compressed; a plain
+file's bytes natively, without an R vector) and let go once the trees'
+edges, labels and lengths are copied out of it, before their indexes are
+built; nothing recurses, so a tree as deep as it has nodes reads too. The labels stay in
 native memory as the bytes that were read, one store per tree:
 \code{tree$tip_label} and \code{tree$node_label} are character vectors whose
 elements become R strings only when they are read: \code{\link[=node_label]{node_label()}} makes
