@@ -1,10 +1,12 @@
 #include "file_text.h"
 
+#include "huge_pages.h"
 #include "refusals.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace dendrokit {
@@ -25,9 +27,16 @@ FileText::FileText(const std::string& path) {
   // Left uninitialised: the read fills it. A file that shrank since is
   // read to its new end.
   const std::size_t expected = static_cast<std::size_t>(status.st_size);
-  bytes.reset(new char[expected > 0 ? expected : 1]);
-  length = std::fread(bytes.get(), 1, expected, file.get());
-  if (std::ferror(file.get())) stop_file_unreadable(path, std::strerror(errno));
+  capacity = expected > 0 ? expected : 1;
+  bytes = HugePageAllocator<char>().allocate(capacity);
+  length = std::fread(bytes, 1, expected, file.get());
+  if (std::ferror(file.get())) {
+    const std::string reason = std::strerror(errno);
+    HugePageAllocator<char>().deallocate(bytes, capacity);
+    stop_file_unreadable(path, reason);
+  }
 }
+
+FileText::~FileText() { HugePageAllocator<char>().deallocate(bytes, capacity); }
 
 }  // namespace dendrokit

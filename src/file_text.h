@@ -4,9 +4,10 @@
 // The bytes of a plain file, read natively into memory of their own in one
 // read: read_tree() hands the path of an uncompressed regular file here, so
 // that no R raw vector holds its text (compressed files, pipes and
-// connections still come as R's bytes). Without R.
+// connections still come as R's bytes). Its memory lies on huge pages where
+// Linux allows (huge_pages.h): fresh memory for a file of hundreds of
+// megabytes then costs one page fault per 2 MB, not per 4 KB. Without R.
 #include <cstddef>
-#include <memory>
 #include <string>
 
 namespace dendrokit {
@@ -16,11 +17,15 @@ public:
   // Refuses (stop_file_unreadable) a file that cannot be opened or read;
   // throws std::bad_alloc when its bytes do not fit in memory.
   explicit FileText(const std::string& path);
-  const char* data() const { return bytes.get(); }
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  const char* data() const { return bytes; }
   std::size_t size() const { return length; }
 
 private:
-  std::unique_ptr<char[]> bytes;
+  char* bytes = nullptr;
+  std::size_t capacity = 0;
   std::size_t length = 0;
 };
 
