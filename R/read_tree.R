@@ -115,8 +115,10 @@
 #' The text is read whole into memory (decompressed, if compressed; a plain
 #' file's bytes natively, without an R vector) and let go once the trees'
 #' edges, labels and lengths are copied out of it, before their indexes are
-#' built; nothing recurses, so a tree as deep as it has nodes reads too. The labels stay in
-#' native memory as the bytes that were read, one store per tree:
+#' built; nothing recurses, so a tree as deep as it has nodes reads too.
+#' The labels stay in native memory as the bytes that were read, one store
+#' per tree, or one for a run of trees with the same tip labels (a Nexus
+#' posterior sample numbered by its TRANSLATE table):
 #' `tree$tip_label` and `tree$node_label` are character vectors whose
 #' elements become R strings only when they are read: [node_label()] makes
 #' those it returns, [write_tree()] none, and [as_phylo()] all of them.
