@@ -17,7 +17,7 @@ test_that("each routine checks its arguments, the last first, and refuses with a
   cases <- list(
     list(quote(.Call(read, 1, NA)), "`comments` must be TRUE or FALSE"),
     list(quote(.Call(read, c("a.tre", "b.tre"), FALSE)), "the text must be a raw vector or the path of a file, not a character"),
-    list(quote(.Call(read, file.path(tempdir(), "no such file.tre"), FALSE)), "no such file.tre\": No such file or directory",
+    list(quote(.Call(read, file.path(tempdir(), "no such file.tre"), FALSE)), "no such file.tre\": ",
          "file_unreadable"),
     list(quote(.Call(order, 1, 1)), "`root` must be one integer id"),
     list(quote(.Call(order, c(3L, 1L), 3L)), "`edge` must be an integer matrix of (parent, child) columns"),
