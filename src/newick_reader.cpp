@@ -91,9 +91,9 @@ bool read_number(const char* first, const char* last, double& value) {
   return true;
 }
 
-// The length after a ':' at the cursor: a number (read_number), NA for R's
-// NA, or nothing for a missing length. Anything else is refused, rather
-// than read as NA.
+// The length after a ':' at the cursor: a decimal (read_decimal), another
+// number (read_number), NA for R's NA, or nothing for a missing length.
+// Anything else is refused, rather than read as NA.
 template <typename OnComment>
 double read_length(TextCursor& cursor, OnComment on_comment) {
   ++cursor.at;
