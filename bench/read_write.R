@@ -116,13 +116,14 @@ measure_read_write <- function(quick) {
   unlabelled <- charToRaw(gsub("t[0-9]+", "", rawToChar(readBin(path, "raw", size))))
   routine_seconds <- median_seconds(function() read_trees(path), reps)
   unlabelled_seconds <- median_seconds(function() read_trees(unlabelled), reps)
-  rm(unlabelled)
+  read <- read_trees(path)
+  objects_seconds <- median_seconds(function() lapply(read, dendrokit:::index_of_read_tree), reps)
+  rm(unlabelled, read)
   add("  split: the native routine from the path (read, parse, labels, index)", format_seconds(routine_seconds))
   add("  split: the same on the text without tip labels, from memory", format_seconds(unlabelled_seconds))
   add("  split: the tip labels, read and stored", format_seconds(routine_seconds - unlabelled_seconds), "", "", "",
       "", "with labels minus without (the file read included)")
-  add("  split: the index objects in R", format_seconds(ours - routine_seconds), "", "", "", "",
-      "read_tree() minus the routine")
+  add("  split: the index objects in R", format_seconds(objects_seconds))
 
   progress("writing: ", count(n / 10L), " tips")
   small <- ape::rtree(n / 10L)
