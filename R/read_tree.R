@@ -112,9 +112,13 @@
 #' that says why.
 #'
 #' @section Memory:
-#' The text is read whole into memory (decompressed, if compressed); nothing
-#' recurses, so a tree as deep as it has nodes reads too. The labels stay in
-#' native memory as the bytes that were read, one store per tree:
+#' The text is read whole into memory (decompressed, if compressed; a plain
+#' file's bytes natively, without an R vector) and let go once the trees'
+#' edges, labels and lengths are copied out of it, before their indexes are
+#' built; nothing recurses, so a tree as deep as it has nodes reads too.
+#' The labels stay in native memory as the bytes that were read, one store
+#' per tree, or one for a run of trees with the same tip labels (a Nexus
+#' posterior sample numbered by its TRANSLATE table):
 #' `tree$tip_label` and `tree$node_label` are character vectors whose
 #' elements become R strings only when they are read: [node_label()] makes
 #' those it returns, [write_tree()] none, and [as_phylo()] all of them.
@@ -158,22 +162,21 @@
 read_tree <- function(file, text = NULL, comments = FALSE) {
   call <- sys.call()
   check_flag(comments, "comments", call)
-  bytes <- if (is.null(text)) file_bytes(file, call) else text_bytes(text, call)
-  trees <- refusing_call(.Call(`_dendrokit_rcpp_readTrees`, bytes, comments), call)
-  rm(bytes)
+  source <- if (is.null(text)) file_text(file, call) else text_bytes(text, call)
+  trees <- refusing_call(.Call(`_dendrokit_rcpp_readTreeIndexes`, source, comments), call)
+  rm(source)
   unfinished <- attr(trees, "unfinished")
   if (!is.null(unfinished)) warning(warningCondition(unfinished, class = "dendrokit_warning", call = call))
   indexes <- lapply(trees, index_of_read_tree)
   if (length(indexes) == 1) indexes[[1]] else tree_list(indexes)
 }
 
-# One read tree as a tree index, kept as tree_index() keeps a phylo object:
-# its edge rows, the root n + 1, tip and node labels, lengths; and its root
-# length and comments besides.
+# One read tree, indexed natively as it was read, as a tree index kept as
+# tree_index() keeps a phylo object: its edge rows, the root n + 1, tip and
+# node labels, lengths; and its root length and comments besides.
 index_of_read_tree <- function(tree) {
   root <- length(tree$tip_label) + 1L
-  handle <- .Call(`_dendrokit_rcpp_buildTree`, tree$edge, root)
-  index <- new_tree_index(handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label, tree$root_edge)
+  index <- new_tree_index(tree$handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label, tree$root_edge)
   if (!is.null(tree$comments)) {
     attr(index, "comments") <- data.frame(node = tree$comments$node, comment = tree$comments$comment,
                                           stringsAsFactors = FALSE)

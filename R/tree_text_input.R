@@ -1,6 +1,7 @@
-# The bytes that read_tree() parses: of a text, of a file (plain or
-# compressed; a regular file, or a stream such as a pipe, a FIFO or
-# /dev/stdin), or of a connection, which is left as it was found. R's own
+# The text that read_tree() parses: the bytes of a text, of a compressed
+# file or a stream (a pipe, a FIFO or /dev/stdin), or of a connection, which
+# is left as it was found; for a plain regular file, its path, whose bytes
+# the native reader reads itself, without an R vector. R's own
 # warnings and errors while reading become dendrokit_errors that say what
 # was read and what went wrong.
 
@@ -11,8 +12,9 @@ text_bytes <- function(text, call) {
 
 lines_bytes <- function(lines) charToRaw(enc2utf8(paste(lines, collapse = "\n")))
 
-# The bytes of a file, decompressed, or of a connection.
-file_bytes <- function(file, call) {
+# The bytes of a file, decompressed, or of a connection; the path (in the
+# native encoding) of a plain regular file.
+file_text <- function(file, call) {
   if (inherits(file, "connection")) return(connection_bytes(file, call))
   if (!is.character(file) || length(file) != 1 || is.na(file)) {
     abort(sprintf("`file` must be a path or a connection, not %s", describe_type(file)), call)
@@ -28,7 +30,7 @@ file_bytes <- function(file, call) {
       decompressed(whole_stream(file(path, "rb", raw = TRUE)), subject, call)
     } else {
       format <- compression_of(readBin(path, "raw", magic_size))
-      if (is.na(format)) readBin(path, "raw", size) else decompressed_file(path, format, subject, call)
+      if (is.na(format)) enc2native(path) else decompressed_file(path, format, subject, call)
     }
   })
 }

@@ -10,7 +10,7 @@
 # with dendrokit installed where R finds it (--quick: smaller trees):
 #   Rscript bench/read_write.R [--quick]
 
-read_write_targets <- list(ape = 20, castor = 10, megabytes_per_second = 250, write = 100,
+read_write_targets <- list(ape = 20, castor = 10, megabytes_per_second = 250, write = 100, nexus = 20,
                            large_seconds = 4, large_peak_bytes = 2e9, stand_in_seconds = 1, stand_in_peak_per_file = 3)
 
 # Seconds of one evaluation of `run`, after a full garbage collection.
@@ -109,22 +109,21 @@ measure_read_write <- function(quick) {
   add("read_tree() throughput", sprintf("%.0f MB/s", rate), "", "", "",
       if (!quick) sprintf(">= %d MB/s %s", read_write_targets$megabytes_per_second, if (rate >= read_write_targets$megabytes_per_second) "met" else "MISSED") else "")
 
-  # The split: reading the bytes, parsing with and without making label
-  # strings (the same text with its tip labels removed), building the index.
-  bytes <- readBin(path, "raw", size)
-  unlabelled <- charToRaw(gsub("t[0-9]+", "", rawToChar(bytes)))
-  read_trees <- function(text) .Call(dendrokit:::`_dendrokit_rcpp_readTrees`, text, FALSE)
-  read_seconds <- median_seconds(function() readBin(path, "raw", size), reps)
-  parse_seconds <- median_seconds(function() read_trees(unlabelled), reps)
-  parse_and_labels <- median_seconds(function() read_trees(bytes), reps)
-  parsed <- read_trees(bytes)[[1]]
-  rm(bytes, unlabelled)
-  index_seconds <- median_seconds(function() dendrokit:::index_of_read_tree(parsed), reps)
-  add("  split: readBin() of the file", format_seconds(read_seconds))
-  add("  split: parsing (the text without tip labels)", format_seconds(parse_seconds))
-  add("  split: the tip labels, read and stored", format_seconds(parse_and_labels - parse_seconds), "", "", "",
-      "", "parse with labels minus parse without")
-  add("  split: building the index", format_seconds(index_seconds))
+  # The split: the native routine from the path (reading the file, parsing,
+  # storing the labels, building the index), the same on the text without
+  # its tip labels, and what read_tree() adds in R (the index objects).
+  read_trees <- function(text) .Call(dendrokit:::`_dendrokit_rcpp_readTreeIndexes`, text, FALSE)
+  unlabelled <- charToRaw(gsub("t[0-9]+", "", rawToChar(readBin(path, "raw", size))))
+  routine_seconds <- median_seconds(function() read_trees(path), reps)
+  unlabelled_seconds <- median_seconds(function() read_trees(unlabelled), reps)
+  read <- read_trees(path)
+  objects_seconds <- median_seconds(function() lapply(read, dendrokit:::index_of_read_tree), reps)
+  rm(unlabelled, read)
+  add("  split: the native routine from the path (read, parse, labels, index)", format_seconds(routine_seconds))
+  add("  split: the same on the text without tip labels, from memory", format_seconds(unlabelled_seconds))
+  add("  split: the tip labels, read and stored", format_seconds(routine_seconds - unlabelled_seconds), "", "", "",
+      "", "with labels minus without (the file read included)")
+  add("  split: the index objects in R", format_seconds(objects_seconds))
 
   progress("writing: ", count(n / 10L), " tips")
   small <- ape::rtree(n / 10L)
@@ -137,7 +136,7 @@ measure_read_write <- function(quick) {
   ours_big_write <- median_seconds(function() dendrokit::write_tree(dendrokit::tree_index(phy)), 1L)
   add(sprintf("write_tree() of %s tips (index built too)", count(n)), format_seconds(ours_big_write),
       format_seconds(ape_write_seconds), "ape::write.tree() to a file", format_ratio(ape_write_seconds / ours_big_write))
-  rm(phy, small, small_index, parsed)
+  rm(phy, small, small_index)
 
   large <- if (quick) 1e6L else 1e7L
   progress("scale: ", count(large), " tips")
@@ -153,16 +152,18 @@ measure_read_write <- function(quick) {
 
   rows <- c(rows, measure_open_tree_stand_in(quick))
 
-  progress("Nexus: 1,000 trees of 200 tips")
+  nexus_trees <- if (quick) 300L else 3000L
+  progress("Nexus: ", count(nexus_trees), " trees of 100 tips")
   set.seed(seed)
-  trees <- ape::rmtree(if (quick) 100L else 1000L, 200L)
+  trees <- ape::rmtree(nexus_trees, 100L)
   nexus_path <- tempfile(fileext = ".nex")
   ape::write.nexus(trees, file = nexus_path)
   ours_nexus <- median_seconds(function() dendrokit::read_tree(nexus_path), reps)
   ape_nexus <- median_seconds(function() ape::read.nexus(nexus_path), peer_reps)
-  add(sprintf("read_tree() of a Nexus file of %s trees of 200 tips (%s)", count(length(trees)),
+  add(sprintf("read_tree() of a Nexus file of %s trees of 100 tips (%s)", count(length(trees)),
               megabytes(file.size(nexus_path))),
-      format_seconds(ours_nexus), format_seconds(ape_nexus), "ape::read.nexus()", format_ratio(ape_nexus / ours_nexus))
+      format_seconds(ours_nexus), format_seconds(ape_nexus), "ape::read.nexus()", format_ratio(ape_nexus / ours_nexus),
+      if (!quick) sprintf(">= %dx %s", read_write_targets$nexus, if (ape_nexus / ours_nexus >= read_write_targets$nexus) "met" else "MISSED") else "")
   unlink(c(path, nexus_path))
 
   c(
@@ -177,10 +178,11 @@ measure_read_write <- function(quick) {
 # The Open-Tree-shaped stand-in (bench/open_tree_stand_in.R): from its file
 # to the first common_ancestor() of two tips by label, in a fresh R process
 # after library(dendrokit), with the peak memory of that process; then the
-# split of that time, step by step in another fresh process: reading the
-# bytes, parsing (the same text with every label removed), the labels
-# (parsing the whole text and storing its labels, less the parse), the
-# index, and the first lookup by label.
+# split of that time, step by step in another fresh process: the native
+# routine from the path (reading the file, parsing, storing the labels,
+# building the index), the same on the text without its labels (so the
+# labels' share is the difference), R's readBin() of the file for
+# comparison, the index objects in R, and the first lookup by label.
 measure_open_tree_stand_in <- function(quick) {
   tips <- open_tree_tips(quick)
   progress("file to first answer by label: the Open-Tree-shaped stand-in, ", format(tips, big.mark = ","), " tips")
@@ -194,16 +196,16 @@ measure_open_tree_stand_in <- function(quick) {
   # The steps as read_tree() takes them; the text without labels last, so
   # that making it disturbs nothing before.
   split <- time_in_fresh_process(c(
-    "read_trees <- function(text) .Call(dendrokit:::`_dendrokit_rcpp_readTrees`, text, FALSE)",
-    "bytes <- step('bytes', readBin(path, 'raw', file.size(path)))",
-    "trees <- step('parse_and_labels', read_trees(bytes))",
-    "tree <- step('index', dendrokit:::index_of_read_tree(trees[[1]]))",
+    "read_trees <- function(text) .Call(dendrokit:::`_dendrokit_rcpp_readTreeIndexes`, text, FALSE)",
+    "trees <- step('routine', read_trees(path))",
+    "tree <- step('objects', dendrokit:::index_of_read_tree(trees[[1]]))",
     sprintf("ancestor <- step('first_lookup', common_ancestor(tree, %s))", asked),
     "rm(trees, tree)",
+    "bytes <- step('bytes', readBin(path, 'raw', file.size(path)))",
     "unlabelled <- charToRaw(gsub('[^(),;]+', '', rawToChar(bytes)))",
     "rm(bytes)",
     "invisible(gc())",
-    "invisible(step('parse', read_trees(unlabelled)))"
+    "invisible(step('unlabelled', read_trees(unlabelled)))"
   ), path)
   steps <- split$steps
   peak_per_file <- whole$peak / size
@@ -216,11 +218,12 @@ measure_open_tree_stand_in <- function(quick) {
         if (!quick) sprintf("< %d s and <= %dx the file %s", read_write_targets$stand_in_seconds,
                             read_write_targets$stand_in_peak_per_file, if (met) "met" else "MISSED") else "",
         sprintf("fresh R process; peak memory %s (%.1fx the file)", megabytes(whole$peak), peak_per_file)),
-    row("  split: readBin() of the file", format_seconds(steps[["bytes"]])),
-    row("  split: parsing (the text without its labels)", format_seconds(steps[["parse"]])),
-    row("  split: the labels, read and stored", format_seconds(steps[["parse_and_labels"]] - steps[["parse"]]), "", "", "",
-        "", "parse with labels minus parse without"),
-    row("  split: building the index", format_seconds(steps[["index"]])),
+    row("  split: the native routine from the path (read, parse, labels, index)", format_seconds(steps[["routine"]])),
+    row("  split: the same on the text without its labels, from memory", format_seconds(steps[["unlabelled"]])),
+    row("  split: the labels, read and stored", format_seconds(steps[["routine"]] - steps[["unlabelled"]]), "", "", "",
+        "", "with labels minus without (the file read included)"),
+    row("  split: readBin() of the file, for comparison", format_seconds(steps[["bytes"]])),
+    row("  split: the index objects in R", format_seconds(steps[["objects"]])),
     row("  split: the first lookup by label", format_seconds(steps[["first_lookup"]]))
   )
 }

@@ -154,9 +154,13 @@ that says why.
 
 \section{Memory}{
 
-The text is read whole into memory (decompressed, if compressed); nothing
-recurses, so a tree as deep as it has nodes reads too. The labels stay in
-native memory as the bytes that were read, one store per tree:
+The text is read whole into memory (decompressed, if compressed; a plain
+file's bytes natively, without an R vector) and let go once the trees'
+edges, labels and lengths are copied out of it, before their indexes are
+built; nothing recurses, so a tree as deep as it has nodes reads too.
+The labels stay in native memory as the bytes that were read, one store
+per tree, or one for a run of trees with the same tip labels (a Nexus
+posterior sample numbered by its TRANSLATE table):
 \code{tree$tip_label} and \code{tree$node_label} are character vectors whose
 elements become R strings only when they are read: \code{\link[=node_label]{node_label()}} makes
 those it returns, \code{\link[=write_tree]{write_tree()}} none, and \code{\link[=as_phylo]{as_phylo()}} all of them.

@@ -30,7 +30,7 @@ const char* refusal_kind_name(RefusalKind kind) {
       "translate_label_missing", "translate_key_repeated",
       "translate_separator_expected", "translate_not_ended",
       "label_too_long",          "text_too_large",
-      "edge_list_too_long",      "routine_argument"};
+      "file_unreadable",         "edge_list_too_long",      "routine_argument"};
   static_assert(sizeof names / sizeof names[0] == static_cast<std::size_t>(RefusalKind::routine_argument) + 1,
                 "one name per kind");
   return names[static_cast<int>(kind)];
@@ -291,6 +291,10 @@ void stop_label_too_long(double bytes) {
 void stop_text_too_large(double bytes) {
   refuse(RefusalKind::text_too_large,
          formatted("not enough memory to read the trees of a text of %.0f bytes", bytes));
+}
+
+void stop_file_unreadable(const std::string& path, const std::string& reason) {
+  refuse(RefusalKind::file_unreadable, "cannot read `file`: \"" + path + "\": " + reason);
 }
 
 void stop_edge_list_too_long(double rows) {

@@ -70,6 +70,7 @@ enum class RefusalKind {
   // What R or memory cannot hold, and the routines' own arguments.
   label_too_long,
   text_too_large,
+  file_unreadable,
   edge_list_too_long,
   routine_argument
 };
@@ -157,6 +158,8 @@ constexpr int missing_id = -2147483647 - 1;
 // size (`message` names the argument and what it must be).
 [[noreturn]] void stop_label_too_long(double bytes);
 [[noreturn]] void stop_text_too_large(double bytes);
+// A file that the native reader cannot open or read, with the system's reason.
+[[noreturn]] void stop_file_unreadable(const std::string& path, const std::string& reason);
 [[noreturn]] void stop_edge_list_too_long(double rows);
 [[noreturn]] void stop_routine_argument(const std::string& message);
 

@@ -261,8 +261,8 @@ extern "C" SEXP _dendrokit_rcpp_buildCheckedTree(SEXP edgeSEXP, SEXP rootSEXP) {
 
 // The tree-text routines take R values as they come and judge them
 // themselves, in the refusing frame.
-extern "C" SEXP _dendrokit_rcpp_readTrees(SEXP bytesSEXP, SEXP keepCommentsSEXP) {
-  return refusing_frame([&] { return rcpp_readTrees(bytesSEXP, keepCommentsSEXP); });
+extern "C" SEXP _dendrokit_rcpp_readTreeIndexes(SEXP textSEXP, SEXP keepCommentsSEXP) {
+  return refusing_frame([&] { return rcpp_readTreeIndexes(textSEXP, keepCommentsSEXP); });
 }
 
 extern "C" SEXP _dendrokit_rcpp_orderRowsInPreorder(SEXP edgeSEXP, SEXP rootSEXP) {
@@ -345,7 +345,6 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_getTipsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getTipsOfNodes, 3},
     {"_dendrokit_rcpp_getChildren", (DL_FUNC)&_dendrokit_rcpp_getChildren, 2},
     {"_dendrokit_rcpp_getParents", (DL_FUNC)&_dendrokit_rcpp_getParents, 2},
-    {"_dendrokit_rcpp_readTrees", (DL_FUNC)&_dendrokit_rcpp_readTrees, 2},
     {"_dendrokit_rcpp_orderRowsInPreorder", (DL_FUNC)&_dendrokit_rcpp_orderRowsInPreorder, 2},
     {"_dendrokit_rcpp_writeNewick", (DL_FUNC)&_dendrokit_rcpp_writeNewick, 6},
     {"_dendrokit_rcpp_getNodeDepths", (DL_FUNC)&_dendrokit_rcpp_getNodeDepths, 4},
@@ -356,6 +355,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_registerLabelVectors", (DL_FUNC)&_dendrokit_rcpp_registerLabelVectors, 1},
     {"_dendrokit_rcpp_plainLabels", (DL_FUNC)&_dendrokit_rcpp_plainLabels, 1},
     {"_dendrokit_rcpp_hasStoredLabels", (DL_FUNC)&_dendrokit_rcpp_hasStoredLabels, 1},
+    {"_dendrokit_rcpp_readTreeIndexes", (DL_FUNC)&_dendrokit_rcpp_readTreeIndexes, 2},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -299,31 +299,14 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, const s
 // parent's walk takes its children last row first, so the first row's child
 // ends its parent's range, and each later one ends where the one before
 // begins.
-std::unique_ptr<TreeIndex> build_parent_first_tree(const int* parents, const int* children, std::size_t rows,
-                                                   int root, InterruptCountdown& work) {
-  if (rows == 0) return nullptr;
-  const auto parent_range = std::minmax_element(parents, parents + rows);
-  const auto child_range = std::minmax_element(children, children + rows);
-  const int lowest = std::min(*parent_range.first, *child_range.first);
-  const int highest = std::max(*parent_range.second, *child_range.second);
-  if (static_cast<long long>(highest) - lowest + 1 != static_cast<long long>(rows) + 1) return nullptr;
+// The index of rows known to list a tree parent first over the ids
+// [lowest, lowest + rows], the root among them: the last two passes below.
+std::unique_ptr<TreeIndex> index_parent_first_rows(const int* parents, const int* children, std::size_t rows,
+                                                   int lowest, int root, InterruptCountdown& work) {
   const std::uint32_t start = static_cast<std::uint32_t>(lowest);
   const auto slot_of = [start](int id) { return static_cast<std::uint32_t>(id) - start; };
   const std::uint32_t root_slot = slot_of(root);
   const std::size_t slots = rows + 1;
-  if (root_slot >= slots) return nullptr;
-
-  std::vector<std::uint64_t> reached((slots + 63) / 64, 0);
-  const auto mark = [&](std::uint32_t slot) { reached[slot >> 6] |= std::uint64_t(1) << (slot & 63); };
-  const auto is_reached = [&](std::uint32_t slot) { return (reached[slot >> 6] >> (slot & 63)) & 1U; };
-  mark(root_slot);
-  for (std::size_t row = 0; row < rows; ++row) {
-    const std::uint32_t child = slot_of(children[row]);
-    if (!is_reached(slot_of(parents[row])) || is_reached(child)) return nullptr;
-    mark(child);
-  }
-  work.add(rows);
-
   std::vector<std::uint32_t> size(slots, 1);
   for (std::size_t row = rows; row-- > 0;) size[slot_of(parents[row])] += size[slot_of(children[row])];
   work.add(rows);
@@ -360,7 +343,42 @@ std::unique_ptr<TreeIndex> build_parent_first_tree(const int* parents, const int
   return index;
 }
 
+std::unique_ptr<TreeIndex> build_parent_first_tree(const int* parents, const int* children, std::size_t rows,
+                                                   int root, InterruptCountdown& work) {
+  if (rows == 0) return nullptr;
+  const auto parent_range = std::minmax_element(parents, parents + rows);
+  const auto child_range = std::minmax_element(children, children + rows);
+  const int lowest = std::min(*parent_range.first, *child_range.first);
+  const int highest = std::max(*parent_range.second, *child_range.second);
+  if (static_cast<long long>(highest) - lowest + 1 != static_cast<long long>(rows) + 1) return nullptr;
+  const std::uint32_t start = static_cast<std::uint32_t>(lowest);
+  const auto slot_of = [start](int id) { return static_cast<std::uint32_t>(id) - start; };
+  const std::uint32_t root_slot = slot_of(root);
+  const std::size_t slots = rows + 1;
+  if (root_slot >= slots) return nullptr;
+
+  std::vector<std::uint64_t> reached((slots + 63) / 64, 0);
+  const auto mark = [&](std::uint32_t slot) { reached[slot >> 6] |= std::uint64_t(1) << (slot & 63); };
+  const auto is_reached = [&](std::uint32_t slot) { return (reached[slot >> 6] >> (slot & 63)) & 1U; };
+  mark(root_slot);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint32_t child = slot_of(children[row]);
+    if (!is_reached(slot_of(parents[row])) || is_reached(child)) return nullptr;
+    mark(child);
+  }
+  work.add(rows);
+  return index_parent_first_rows(parents, children, rows, lowest, root, work);
+}
+
 }  // namespace
+
+std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* children, std::size_t rows, int root,
+                                                 InterruptCountdown& work) {
+  if (rows == 0) return build_tree_index(parents, children, rows, root, work);
+  std::unique_ptr<TreeIndex> index = index_parent_first_rows(parents, children, rows, 1, root, work);
+  index->order.finish(index->slots.dense_size());
+  return index;
+}
 
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only) {

@@ -19,6 +19,13 @@ namespace dendrokit {
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only = false);
 
+// The index of a tree that the readers read, whose rows (as
+// ParsedTree::id_of numbers them) list a tree parent first over the ids
+// 1..rows + 1, as build_tree_index builds it but without the check that
+// they do, which the reader's numbering guarantees.
+std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* children, std::size_t rows, int root,
+                                                 InterruptCountdown& work);
+
 }  // namespace dendrokit
 
 #endif

@@ -77,13 +77,13 @@ private:
   std::vector<int> stand_ins;
 };
 
-SEXP make_handle(std::unique_ptr<TreeIndex> index) {
+}  // namespace
+
+SEXP tree_handle_of(std::unique_ptr<TreeIndex> index) {
   live_indexes().insert(index.get());
   TreeHandle handle(index.release(), true);
   return handle;
 }
-
-}  // namespace
 
 void forget_and_delete(TreeIndex* index) {
   live_indexes().erase(index);
@@ -103,7 +103,7 @@ TreeIndex& open_index(const TreeHandle& handle) {
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root) {
   const EdgeColumns edges(edge);
   InterruptCountdown work;
-  return make_handle(build_tree_index(edges.parents, edges.children, edges.rows, root, work));
+  return tree_handle_of(build_tree_index(edges.parents, edges.children, edges.rows, root, work));
 }
 
 SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root) {
@@ -112,7 +112,7 @@ SEXP rcpp_buildCheckedTree(Rcpp::IntegerMatrix edge, int root) {
   std::unique_ptr<TreeIndex> index =
       build_tree_index(edges.parents, edges.children, edges.rows, root, work, true);
   if (!index->is_tree) check_rows_form_tree(edges.parents, edges.children, edges.rows, root, work);
-  return make_handle(std::move(index));
+  return tree_handle_of(std::move(index));
 }
 
 }  // namespace dendrokit

@@ -7,6 +7,8 @@
 
 #include "tree_index.h"
 
+#include <memory>
+
 namespace dendrokit {
 
 // Deletes an index and forgets it as live; the handle's finalizer.
@@ -22,6 +24,9 @@ typedef Rcpp::XPtr<TreeIndex, Rcpp::PreserveStorage, forget_and_delete, false> T
 // index; the handle is held for the whole call, so its address cannot change
 // after that.
 TreeIndex& open_index(const TreeHandle& handle);
+
+// The handle that owns `index`, recorded as live. R's allocation may jump.
+SEXP tree_handle_of(std::unique_ptr<TreeIndex> index);
 
 SEXP rcpp_buildTree(Rcpp::IntegerMatrix edge, int root);
 

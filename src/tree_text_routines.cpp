@@ -2,9 +2,12 @@
 
 #include "edge_list_walk.h"
 #include "edge_rows_check.h"
+#include "file_text.h"
 #include "label_vector.h"
 #include "newick_writer.h"
 #include "refusals.h"
+#include "tree_build.h"
+#include "tree_handle.h"
 #include "tree_text_reader.h"
 #include "utf8_text.h"
 
@@ -67,20 +70,49 @@ std::unique_ptr<LabelSlice> label_store_of(const std::vector<TextSpan>& labels) 
   return std::unique_ptr<LabelSlice>(new LabelSlice(LabelSlice::all_of(builder.finish())));
 }
 
-// The labels of one read tree, in stores, before any R vector is made.
+// Whether two trees' tip labels are the same texts in the same order: the
+// trees of a Nexus TRANSLATE table, numbered by it, have the same spans of
+// its labels, and are told apart at their first span.
+bool same_labels(const std::vector<TextSpan>& some, const std::vector<TextSpan>& others) {
+  if (some.size() != others.size()) return false;
+  for (std::size_t position = 0; position < some.size(); ++position) {
+    const TextSpan& one = some[position];
+    const TextSpan& other = others[position];
+    if (one.size != other.size || (one.data != other.data && std::memcmp(one.data, other.data, one.size) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The labels of one read tree, in stores, before any R vector is made. Tip
+// labels equal to those of the tree before share its store (`previous`,
+// kept up to date here): a posterior sample keeps one copy of its taxa.
 struct StoredTreeLabels {
-  explicit StoredTreeLabels(const ParsedTree& tree)
-      : tips(label_store_of(tree.tip_labels)),
-        nodes(tree.any_node_label ? label_store_of(tree.node_labels) : nullptr) {}
+  StoredTreeLabels(const ParsedTree& tree, std::shared_ptr<const LabelStore>& previous_store,
+                   const std::vector<TextSpan>& previous_labels)
+      : nodes(tree.any_node_label ? label_store_of(tree.node_labels) : nullptr) {
+    if (previous_store && same_labels(tree.tip_labels, previous_labels)) {
+      tips.reset(new LabelSlice(LabelSlice::all_of(previous_store)));
+      shared = true;
+    } else {
+      tips = label_store_of(tree.tip_labels);
+      previous_store = tips->store;
+    }
+  }
   std::unique_ptr<LabelSlice> tips;
   std::unique_ptr<LabelSlice> nodes;
+  bool shared = false;
 };
 
-// The R list of one tree, which takes over its stored labels. Only R's
+// The R list of one tree, which takes over its stored labels: its edge
+// matrix in ape's ids, labels, lengths, root length and comments; the
+// handle is added once the index is built from the matrix. Only R's
 // allocation can fail here, and it jumps: the caller runs this under
 // unwindProtect.
 SEXP r_tree_of(const ParsedTree& tree, StoredTreeLabels& labels, bool keep_comments) {
-  static const char* fields[] = {"edge", "tip_label", "node_label", "edge_length", "root_edge", "comments", ""};
+  static const char* fields[] = {"edge", "tip_label", "node_label", "edge_length", "root_edge", "comments",
+                                 "handle", ""};
   SEXP object = PROTECT(Rf_mkNamed(VECSXP, fields));
   const R_xlen_t rows = static_cast<R_xlen_t>(tree.parents.size());
   SEXP edge = Rf_allocMatrix(INTSXP, static_cast<int>(rows), 2);
@@ -173,18 +205,26 @@ SEXP raw_of(const std::string& text) {
 
 }  // namespace
 
-SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments) {
+SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
   if (!is_flag(keep_comments)) stop_routine_argument("`comments` must be TRUE or FALSE");
-  if (TYPEOF(bytes) != RAWSXP) {
-    stop_routine_argument(std::string("the text must be a raw vector, not a ") + type_of(bytes));
+  const bool is_path = TYPEOF(text) == STRSXP && XLENGTH(text) == 1 && STRING_ELT(text, 0) != NA_STRING;
+  if (TYPEOF(text) != RAWSXP && !is_path) {
+    stop_routine_argument(std::string("the text must be a raw vector or the path of a file, not a ") +
+                          type_of(text));
   }
   const bool keep = LOGICAL(keep_comments)[0] == TRUE;
-  const std::size_t size = static_cast<std::size_t>(XLENGTH(bytes));
+  std::unique_ptr<FileText> file;
   ReadTrees read;
+  std::size_t size = is_path ? 0 : static_cast<std::size_t>(XLENGTH(text));
   // What a read holds is bounded by the text's grammar (a few dozen bytes a
   // node), so memory runs out only for a text as large as memory allows.
   try {
-    read_tree_text(reinterpret_cast<const char*>(RAW(bytes)), size, keep, read);
+    if (is_path) {
+      file.reset(new FileText(CHAR(STRING_ELT(text, 0))));
+      size = file->size();
+    }
+    const char* bytes = is_path ? file->data() : reinterpret_cast<const char*>(RAW(text));
+    read_tree_text(bytes, size, keep, read);
   } catch (const std::bad_alloc&) {
     stop_text_too_large(static_cast<double>(size));
   }
@@ -194,18 +234,42 @@ SEXP rcpp_readTrees(SEXP bytes, SEXP keep_comments) {
     for (const ParsedTree::Comment& comment : tree.comments) check_label_size(comment.text);
     check_label_size(tree.name);
   }
-  Rcpp::List result(read.trees.size());
+  // First every tree's R list, which copies out all that the trees need of
+  // the text; then the text's memory goes, before the indexes take theirs.
+  const std::size_t count = read.trees.size();
+  Rcpp::List result(count);
   std::vector<TextSpan> names;
-  for (std::size_t position = 0; position < read.trees.size(); ++position) {
+  std::shared_ptr<const LabelStore> previous_tip_store;
+  std::vector<TextSpan> previous_tip_labels;
+  for (std::size_t position = 0; position < count; ++position) {
     ParsedTree& tree = read.trees[position];
-    StoredTreeLabels labels(tree);
+    StoredTreeLabels labels(tree, previous_tip_store, previous_tip_labels);
+    std::vector<TextSpan>().swap(tree.node_labels);
     result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, labels, keep); });
     names.push_back(tree.name);
+    if (!labels.shared) previous_tip_labels.swap(tree.tip_labels);
     // The tree's columns are not needed any more.
     tree = ParsedTree();
   }
   if (read.nexus) result.attr("names") = Rcpp::unwindProtect([&]() { return strings_of(names); });
   if (!read.unfinished.empty()) result.attr("unfinished") = read.unfinished;
+  read = ReadTrees();
+  file.reset();
+  std::vector<TextSpan>().swap(previous_tip_labels);
+  // Each index is built from the edge matrix just made, in ape's ids, rows
+  // parent first: the build's passes over rows, with no R call between.
+  InterruptCountdown work;
+  for (std::size_t position = 0; position < count; ++position) {
+    const SEXP object = result[position];
+    const SEXP edge = VECTOR_ELT(object, 0);
+    const std::size_t rows = static_cast<std::size_t>(Rf_nrows(edge));
+    const int root = static_cast<int>(XLENGTH(VECTOR_ELT(object, 1))) + 1;
+    std::unique_ptr<TreeIndex> index = build_read_tree_index(INTEGER(edge), INTEGER(edge) + rows, rows, root, work);
+    Rcpp::unwindProtect([&]() {
+      SET_VECTOR_ELT(object, 6, tree_handle_of(std::move(index)));
+      return R_NilValue;
+    });
+  }
   return result;
 }
 

@@ -9,7 +9,7 @@
 # to, else to the user's own library (R_LIBS_USER), which R then finds.
 set -euo pipefail
 
-debian_packages=(r-cran-rcpp "$@")
+debian_packages=(r-cran-rcpp libfast-float-dev "$@")
 missing=()
 for package in "${debian_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

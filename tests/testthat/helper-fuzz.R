@@ -124,7 +124,7 @@ draw_labels <- function() {
 # A read tree's tip labels: `texts` (at least one), quoted.
 stored_labels <- function(texts) {
   text <- sprintf("(%s,'');", paste0("'", texts, "'", collapse = ","))
-  .Call(dendrokit:::`_dendrokit_rcpp_readTrees`, charToRaw(enc2utf8(text)), FALSE)[[1]]$tip_label
+  .Call(dendrokit:::`_dendrokit_rcpp_readTreeIndexes`, charToRaw(enc2utf8(text)), FALSE)[[1]]$tip_label
 }
 
 # A label table the fuzz built, NULL (no labels), a tree handle or a

@@ -389,12 +389,6 @@ routine_table <- list(
   `_dendrokit_rcpp_extractClade` = pruning_row(function(ids) draw_id(ids)),
   # The tree-text routines take no handle: mostly well-formed arguments,
   # each replaced by any value now and then.
-  `_dendrokit_rcpp_readTrees` = routine_row(
-    draw = function(pool) {
-      no_tree_call(list(or_hostile(charToRaw(random_newick(sample.int(8, 1)))), or_hostile(runif(1) < 0.5)))
-    },
-    answers = "list"
-  ),
   `_dendrokit_rcpp_orderRowsInPreorder` = routine_row(
     draw = function(pool) {
       tree <- draw(pool$handles)
@@ -433,5 +427,22 @@ routine_table <- list(
       no_tree_call(list(if (runif(1) < 0.5) library else or_hostile(paste0(library, ".missing"))))
     },
     answers = "NULL"
+  ),
+  # Read mostly from raw bytes, now and then from a file of them (a path).
+  `_dendrokit_rcpp_readTreeIndexes` = routine_row(
+    draw = function(pool) {
+      text <- or_hostile(charToRaw(random_newick(sample.int(8, 1))))
+      if (is.raw(text) && runif(1) < 0.2) {
+        path <- tempfile(fileext = ".tre")
+        writeBin(text, path)
+        text <- path
+      }
+      no_tree_call(list(text, or_hostile(runif(1) < 0.5)))
+    },
+    answers = "list",
+    check = function(args, answer) {
+      handles <- vapply(answer, function(tree) typeof(tree$handle), "")
+      if (all(handles == "externalptr")) "" else "a tree without its index"
+    }
   )
 )

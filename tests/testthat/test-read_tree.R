@@ -500,3 +500,52 @@ test_that("labels are read as UTF-8 where their bytes are, and as Latin-1 where 
   expect_identical(write_tree(latin1), "(caf\u00e9,b)M\u00fcller;")
   expect_identical(common_ancestor(utf8, "caf\u00e9", "\u4e00"), 4L)
 })
+
+test_that("published trees with node labels, shipped with phangorn, read as ape reads them", {
+  skip_if_not_installed("ape")
+  skip_if_not_installed("phangorn")
+  trees <- system.file("extdata", "trees", package = "phangorn")
+  # RAxML's support values as node labels, and MrBayes' consensus and
+  # posterior sample (a TRANSLATE table, numbered by it).
+  newick <- file.path(trees, c("RAxML_bipartitions.woodmouse", "RAxML_bipartitions.3moles", "RAxML_bootstrap.mtG"))
+  nexus <- file.path(trees, c("woodmouse.mrbayes.nex.con", "woodmouse.mrbayes.nex.run1.t"))
+  expected <- c(lapply(newick, ape::read.tree), lapply(nexus, function(f) ape::.uncompressTipLabel(ape::read.nexus(f))))
+  for (position in seq_along(expected)) {
+    file <- c(newick, nexus)[[position]]
+    ours <- as_phylo(read_tree(file))
+    theirs <- expected[[position]]
+    if (inherits(theirs, "multiPhylo")) names(theirs) <- names(ours)
+    # Lengths are correctly rounded where ape's may be a bit off (see
+    # ?read_tree): equal to a few ulps, all else identical.
+    expect_equal(ours, theirs, tolerance = 1e-14, label = basename(file))
+    without_lengths <- function(trees) {
+      if (inherits(trees, "phylo")) trees <- list(trees)
+      lapply(unclass(trees), function(phylo) `[[<-`(phylo, "edge.length", NULL))
+    }
+    expect_identical(without_lengths(ours), without_lengths(theirs), label = basename(file))
+  }
+  labelled <- as_phylo(read_tree(newick[[1]]))
+  expect_true(sum(nzchar(labelled$node.label)) > 10)
+})
+
+test_that("a tree shares the tip labels of the tree before only where they are the same texts", {
+  cases <- list(
+    c("(a,b);", "(a,b);"), c("(a,b);", "(a,c);"), c("(a,b);", "(a,b,c);"), c("(a,b,c);", "(a,b);"),
+    c("(ab,c);", "(a,bc);"), c("(a,b);", "(b,a);"), c("('a b',c);", "(a_b,c);"), c("(a,b);", "((a,b),c);(a,b);")
+  )
+  for (texts in cases) {
+    trees <- read_tree(text = texts)
+    tips <- lapply(trees, function(tree) as.character(tree$tip_label))
+    # The tips of each tree as they stand in its text, quotes dropped.
+    written <- lapply(strsplit(paste(texts, collapse = ""), ";")[[1]], function(text) {
+      gsub("'", "", regmatches(text, gregexpr("'[^']*'|[^(),']+", text))[[1]])
+    })
+    expect_identical(tips, written, label = paste(texts, collapse = ""))
+  }
+  nexus <- paste("#NEXUS", "begin trees;", "translate 1 alpha, 2 beta, 3 gamma;",
+                 "tree one = ((1:1,2:1):1,3:2);", "tree two = ((3:1,1:1):1,2:2);", "end;", sep = "\n")
+  trees <- read_tree(text = nexus)
+  expect_identical(lapply(trees, function(tree) as.character(tree$tip_label)),
+                   list(one = c("alpha", "beta", "gamma"), two = c("alpha", "beta", "gamma")))
+  expect_identical(as_phylo(trees)[[2]]$edge, rbind(c(4L, 5L), c(5L, 3L), c(5L, 1L), c(4L, 2L)))
+})
