@@ -370,7 +370,7 @@ SEXP rcpp_writeTreeNewick(SEXP edge, SEXP root, SEXP tip_labels, SEXP node_label
   std::string text;
   text.reserve(rows * 24 + 64);
   write_preorder_newick(parents, rows, source, root_id, has_root_length ? REAL(root_length)[0] : NAN, text, work);
-  // R's strings hold at most INT_MAX bytes; R says so for the text of rcpp_writeNewick.
+  // A text longer than an R string holds goes the other way, where R refuses it.
   if (source.needs_r() || text.size() > static_cast<std::size_t>(INT_MAX)) return R_NilValue;
   return Rcpp::unwindProtect([&]() -> SEXP {
     return Rf_ScalarString(Rf_mkCharLenCE(text.data(), static_cast<int>(text.size()), CE_UTF8));
