@@ -232,6 +232,28 @@ private:
   mutable char number[16];
 };
 
+// The checks of the fields that both writers take alike, in their order.
+void check_written_fields(SEXP node_labels, SEXP edge_lengths, SEXP root_length) {
+  if (!Rf_isNull(root_length) && !(TYPEOF(root_length) == REALSXP && XLENGTH(root_length) == 1)) {
+    stop_routine_argument("`root_length` must be NULL or one number");
+  }
+  if (!Rf_isNull(edge_lengths) && TYPEOF(edge_lengths) != REALSXP) {
+    stop_routine_argument("`edge_lengths` must be NULL or one number per edge row");
+  }
+  if (!Rf_isNull(node_labels) && TYPEOF(node_labels) != STRSXP) {
+    stop_routine_argument("`node_labels` must be NULL or text");
+  }
+}
+
+void check_length_count(SEXP edge_lengths, std::size_t rows) {
+  if (!Rf_isNull(edge_lengths) && static_cast<std::size_t>(XLENGTH(edge_lengths)) != rows) {
+    stop_routine_argument("`edge_lengths` must be NULL or one number per edge row");
+  }
+}
+
+// A checked root length; NaN for none.
+double root_length_of(SEXP root_length) { return Rf_isNull(root_length) ? NAN : REAL(root_length)[0]; }
+
 SEXP raw_of(const std::string& text) {
   SEXP bytes = Rf_allocVector(RAWSXP, static_cast<R_xlen_t>(text.size()));
   if (!text.empty()) std::memcpy(RAW(bytes), text.data(), text.size());
@@ -306,25 +328,15 @@ SEXP rcpp_orderRowsInPreorder(SEXP edge, SEXP root) {
 
 SEXP rcpp_writeNewick(SEXP edge, SEXP start, SEXP tip_labels, SEXP node_labels, SEXP edge_lengths,
                       SEXP root_length) {
-  const bool has_root_length = TYPEOF(root_length) == REALSXP && XLENGTH(root_length) == 1;
-  if (!Rf_isNull(root_length) && !has_root_length) stop_routine_argument("`root_length` must be NULL or one number");
-  if (!Rf_isNull(edge_lengths) && TYPEOF(edge_lengths) != REALSXP) {
-    stop_routine_argument("`edge_lengths` must be NULL or one number per edge row");
-  }
-  if (!Rf_isNull(node_labels) && TYPEOF(node_labels) != STRSXP) {
-    stop_routine_argument("`node_labels` must be NULL or text");
-  }
+  check_written_fields(node_labels, edge_lengths, root_length);
   if (TYPEOF(tip_labels) != STRSXP) stop_routine_argument("`tip_labels` must be text");
   if (TYPEOF(start) != INTSXP || XLENGTH(start) != 1) stop_routine_argument("`start` must be one integer id");
   const std::size_t rows = edge_rows(edge);
-  const bool has_lengths = !Rf_isNull(edge_lengths);
-  if (has_lengths && static_cast<std::size_t>(XLENGTH(edge_lengths)) != rows) {
-    stop_routine_argument("`edge_lengths` must be NULL or one number per edge row");
-  }
+  check_length_count(edge_lengths, rows);
   const int* parents = INTEGER(edge);
   LabelledEdges source(tip_labels, node_labels);
   source.children = parents + rows;
-  source.lengths = has_lengths ? REAL(edge_lengths) : nullptr;
+  source.lengths = Rf_isNull(edge_lengths) ? nullptr : REAL(edge_lengths);
   InterruptCountdown work;
   const EdgeListTree tree(parents, source.children, rows, work);
   const int start_id = INTEGER(start)[0];
@@ -333,8 +345,7 @@ SEXP rcpp_writeNewick(SEXP edge, SEXP start, SEXP tip_labels, SEXP node_labels, 
   if (tree.has_repeated_child()) check_rows_form_tree(tree, parents, source.children, rows, start_id, work);
   std::string text;
   text.reserve(rows * 16 + 16);
-  if (write_newick(tree, source, start_id, has_root_length ? REAL(root_length)[0] : NAN, text, work) ==
-      EdgeListTree::overrun) {
+  if (write_newick(tree, source, start_id, root_length_of(root_length), text, work) == EdgeListTree::overrun) {
     check_rows_form_tree(tree, parents, source.children, rows, start_id, work);
   }
   return raw_of(text);
@@ -342,22 +353,13 @@ SEXP rcpp_writeNewick(SEXP edge, SEXP start, SEXP tip_labels, SEXP node_labels, 
 
 SEXP rcpp_writeTreeNewick(SEXP edge, SEXP root, SEXP tip_labels, SEXP node_labels, SEXP edge_lengths,
                           SEXP root_length) {
-  const bool has_root_length = TYPEOF(root_length) == REALSXP && XLENGTH(root_length) == 1;
-  if (!Rf_isNull(root_length) && !has_root_length) stop_routine_argument("`root_length` must be NULL or one number");
-  if (!Rf_isNull(edge_lengths) && TYPEOF(edge_lengths) != REALSXP) {
-    stop_routine_argument("`edge_lengths` must be NULL or one number per edge row");
-  }
-  if (!Rf_isNull(node_labels) && TYPEOF(node_labels) != STRSXP) {
-    stop_routine_argument("`node_labels` must be NULL or text");
-  }
+  check_written_fields(node_labels, edge_lengths, root_length);
   if (!Rf_isNull(tip_labels) && TYPEOF(tip_labels) != STRSXP) {
     stop_routine_argument("`tip_labels` must be NULL or text");
   }
   if (TYPEOF(root) != INTSXP || XLENGTH(root) != 1) stop_routine_argument("`root` must be one integer id");
   const std::size_t rows = edge_rows(edge);
-  if (!Rf_isNull(edge_lengths) && static_cast<std::size_t>(XLENGTH(edge_lengths)) != rows) {
-    stop_routine_argument("`edge_lengths` must be NULL or one number per edge row");
-  }
+  check_length_count(edge_lengths, rows);
   const int* parents = INTEGER(edge);
   const int* children = parents + rows;
   const int root_id = INTEGER(root)[0];
@@ -369,7 +371,7 @@ SEXP rcpp_writeTreeNewick(SEXP edge, SEXP root, SEXP tip_labels, SEXP node_label
   source.lengths = Rf_isNull(edge_lengths) ? nullptr : REAL(edge_lengths);
   std::string text;
   text.reserve(rows * 24 + 64);
-  write_preorder_newick(parents, rows, source, root_id, has_root_length ? REAL(root_length)[0] : NAN, text, work);
+  write_preorder_newick(parents, rows, source, root_id, root_length_of(root_length), text, work);
   // A text longer than an R string holds goes the other way, where R refuses it.
   if (source.needs_r() || text.size() > static_cast<std::size_t>(INT_MAX)) return R_NilValue;
   return Rcpp::unwindProtect([&]() -> SEXP {
