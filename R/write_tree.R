@@ -44,14 +44,24 @@ write_tree <- function(tree, file = "", node = NULL) {
   trees <- if (is_tree_list(tree)) unclass(tree) else list(tree)
   if (!is.null(node) && length(trees) != 1) abort("`node` needs one tree, not a list of them", call)
   texts <- vapply(trees, newick_text, character(1), node = node, call = call, USE.NAMES = FALSE)
-  Encoding(texts) <- "UTF-8"
   if (identical(file, "")) return(texts)
   # A path gets the UTF-8 bytes; a connection the text in its own encoding.
   writeLines(texts, file, useBytes = !inherits(file, "connection"))
   invisible(file)
 }
 
+# The text of one tree, marked UTF-8. A whole tree whose rows are in ape's
+# numbering and order (as read, or from an ape tree) is written from the
+# index's own fields, in one native pass that needs none of the parts below
+# it; any other, and labels that R has to make UTF-8, take the parts of its
+# phylo object.
 newick_text <- function(tree, node, call) {
+  if (is.null(node)) {
+    open_handle(tree, call)
+    text <- .Call(`_dendrokit_rcpp_writeTreeNewick`, tree$edge, tree$root, tree$tip_label, tree$node_label,
+                  tree$edge_length, tree$root_edge)
+    if (!is.null(text)) return(text)
+  }
   parts <- phylo_parts(tree, call)
   start <- length(parts$tip_label) + 1L
   root_edge <- parts$root_edge
@@ -68,7 +78,9 @@ newick_text <- function(tree, node, call) {
   node_label <- utf8_labels(parts$node_label, length(parts$tip_label), parts$ids, call)
   bytes <- refusing_call(.Call(`_dendrokit_rcpp_writeNewick`, parts$edge, start, tip_label, node_label,
                                 parts$edge_length, root_edge), call)
-  rawToChar(bytes)
+  text <- rawToChar(bytes)
+  Encoding(text) <- "UTF-8"
+  text
 }
 
 # The labels as UTF-8 text, whatever encoding they are marked with, so that

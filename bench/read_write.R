@@ -133,6 +133,12 @@ measure_read_write <- function(quick) {
   add(sprintf("write_tree() of %s tips", count(n / 10L)), format_seconds(ours_write), format_seconds(ape_write),
       "ape::write.tree()", format_ratio(ape_write / ours_write),
       if (!quick) sprintf(">= %dx %s", read_write_targets$write, if (ape_write / ours_write >= read_write_targets$write) "met" else "MISSED") else "")
+  small_path <- tempfile(fileext = ".tre")
+  ours_file_write <- median_seconds(function() dendrokit::write_tree(small_index, small_path), reps)
+  ape_file_write <- median_seconds(function() ape::write.tree(small, small_path), peer_reps)
+  add(sprintf("write_tree() of %s tips to a file", count(n / 10L)), format_seconds(ours_file_write),
+      format_seconds(ape_file_write), "ape::write.tree() to a file", format_ratio(ape_file_write / ours_file_write))
+  unlink(small_path)
   ours_big_write <- median_seconds(function() dendrokit::write_tree(dendrokit::tree_index(phy)), 1L)
   add(sprintf("write_tree() of %s tips (index built too)", count(n)), format_seconds(ours_big_write),
       format_seconds(ape_write_seconds), "ape::write.tree() to a file", format_ratio(ape_write_seconds / ours_big_write))

@@ -20,6 +20,9 @@ struct NewickSource {
   const double* lengths;
   // The label of an id; empty for none.
   virtual std::string_view label(int id) const = 0;
+  // Asks for the label of an id that the writer reads soon, so that labels
+  // scattered in memory arrive while it writes others.
+  virtual void prefetch(int /*id*/) const {}
   virtual ~NewickSource() = default;
 };
 
@@ -29,6 +32,21 @@ struct NewickSource {
 // reaches an id twice, whose text is then cut short.
 std::size_t write_newick(const EdgeListTree& tree, const NewickSource& source, int start, double root_length,
                   std::string& out, InterruptCountdown& work);
+
+// The number of tips when the rows list the tree below `root` in ape's
+// numbering and in pre-order, as ape's cladewise order and the reader give
+// them: each row's parent an open node of the walk (the root or an inner
+// node not yet closed), an inner node's rows straight after the row into
+// it, every id once, tips 1..n, the root n + 1 and the inner nodes after
+// it. Otherwise 0, and such rows are written by write_newick. One pass over
+// the rows, without a map of ids.
+std::size_t preorder_tip_count(const int* parents, const int* children, std::size_t rows, int root,
+                               InterruptCountdown& work);
+
+// The text write_newick gives for the whole tree of rows that
+// preorder_tip_count takes, written in row order.
+void write_preorder_newick(const int* parents, std::size_t rows, const NewickSource& source, int root,
+                           double root_length, std::string& out, InterruptCountdown& work);
 
 }  // namespace dendrokit
 

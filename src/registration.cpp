@@ -276,6 +276,13 @@ extern "C" SEXP _dendrokit_rcpp_writeNewick(SEXP edgeSEXP, SEXP startSEXP, SEXP 
   });
 }
 
+extern "C" SEXP _dendrokit_rcpp_writeTreeNewick(SEXP edgeSEXP, SEXP rootSEXP, SEXP tipLabelsSEXP,
+                                                SEXP nodeLabelsSEXP, SEXP edgeLengthsSEXP, SEXP rootLengthSEXP) {
+  return refusing_frame([&] {
+    return rcpp_writeTreeNewick(edgeSEXP, rootSEXP, tipLabelsSEXP, nodeLabelsSEXP, edgeLengthsSEXP, rootLengthSEXP);
+  });
+}
+
 // The depths take the edge matrix and the lengths untouched, as the
 // distances do.
 extern "C" SEXP _dendrokit_rcpp_getNodeDepths(SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
@@ -356,6 +363,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_plainLabels", (DL_FUNC)&_dendrokit_rcpp_plainLabels, 1},
     {"_dendrokit_rcpp_hasStoredLabels", (DL_FUNC)&_dendrokit_rcpp_hasStoredLabels, 1},
     {"_dendrokit_rcpp_readTreeIndexes", (DL_FUNC)&_dendrokit_rcpp_readTreeIndexes, 2},
+    {"_dendrokit_rcpp_writeTreeNewick", (DL_FUNC)&_dendrokit_rcpp_writeTreeNewick, 6},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

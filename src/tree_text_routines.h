@@ -44,6 +44,20 @@ SEXP rcpp_orderRowsInPreorder(SEXP edge, SEXP root);
 SEXP rcpp_writeNewick(SEXP edge, SEXP start, SEXP tip_labels, SEXP node_labels, SEXP edge_lengths,
                       SEXP root_length);
 
+// The Newick text of the whole tree of an integer edge matrix, one string
+// marked UTF-8, when its rows list the tree below `root` in ape's numbering
+// and in pre-order (preorder_tip_count in newick_writer.h), as an index of a
+// read tree or of an ape tree in cladewise order holds them: the text of
+// rcpp_writeNewick for that tree, with the labels that as_phylo() gives
+// (each tip's id when `tip_labels` is not one per tip, no node labels when
+// `node_labels` is not one per inner node). NULL when the rows are not so,
+// or a label is an R string that is neither ASCII nor marked UTF-8 and
+// UTF-8, which R is to convert or refuse first. Checks its arguments as
+// rcpp_writeNewick does; reads the rows once to check them and once to
+// write, and makes no R string but the text.
+SEXP rcpp_writeTreeNewick(SEXP edge, SEXP root, SEXP tip_labels, SEXP node_labels, SEXP edge_lengths,
+                          SEXP root_length);
+
 }  // namespace dendrokit
 
 #endif

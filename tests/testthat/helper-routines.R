@@ -419,6 +419,21 @@ routine_table <- list(
     draw = function(pool) no_tree_call(list(draw_labels())),
     answers = "logical"
   ),
+  `_dendrokit_rcpp_writeTreeNewick` = routine_row(
+    draw = function(pool) {
+      tree <- draw(pool$handles)
+      rows <- if (is.matrix(tree$edge)) nrow(tree$edge) else 0L
+      # The first parent of a drawn tree is often its root.
+      root <- if (length(tree$edge) > 0 && runif(1) < 0.5) tree$edge[[1]] else draw_id(tree$ids)
+      no_tree_call(list(
+        or_hostile(tree$edge), or_hostile(root), or_hostile(if (runif(1) < 0.2) NULL else draw_labels()),
+        or_hostile(if (runif(1) < 0.5) NULL else draw_labels()), or_hostile(if (runif(1) < 0.5) NULL else runif(rows)),
+        or_hostile(if (runif(1) < 0.5) NULL else runif(1))
+      ))
+    },
+    answers = c("character", "NULL"),
+    check = function(args, answer) if (is.character(answer) && length(answer) != 1) "not one text" else ""
+  ),
   # Registering the label vectors' class again (.onLoad did) does nothing
   # but check its argument.
   `_dendrokit_rcpp_registerLabelVectors` = routine_row(

@@ -105,3 +105,42 @@ test_that("a label that is not UTF-8 text is refused, with its node", {
     expect_error(write_tree(tree_index(phylo)), case$message, fixed = TRUE, class = "dendrokit_error")
   }
 })
+
+test_that("a whole tree is written as the subtree of its root, whatever its rows and labels", {
+  marked <- function(text, encoding) {
+    Encoding(text) <- encoding
+    text
+  }
+  with_labels <- function(tips, node_labels = NULL) {
+    phylo <- structure(list(edge = rbind(c(4L, 1L), c(4L, 5L), c(5L, 2L), c(5L, 3L)), tip.label = tips,
+                            Nnode = 2L, node.label = node_labels, edge.length = c(0.5, NA, NaN, 1 / 3)),
+                       class = "phylo")
+    tree_index(phylo)
+  }
+  cases <- list(
+    read = read_tree(text = "((a:1,'b c':2)x:3,(c,(d:1e-300,e)):1e22)'r''s':0.5;"),
+    read_latin1 = read_tree(text = "((caf\xe9:1,b)x,c);"),
+    numbered_tips = tree_index(rbind(c(4, 1), c(4, 5), c(5, 2), c(5, 3)), edge_length = c(1, 2, 3, 4)),
+    # Rows not in pre-order, and ids that are not ape's.
+    later_rows_first = tree_index(rbind(c(5, 2), c(5, 3), c(4, 1), c(4, 5))),
+    other_ids = tree_index(rbind(c(100, 20), c(100, 30), c(20, 7), c(20, 8))),
+    na_labels = with_labels(c("a", NA, "c"), c("r", NA)),
+    utf8_labels = with_labels(c("\u00e9t\u00e9", "b", "c"), c(marked("\xc5ngstr\xf6m", "latin1"), "y")),
+    native_labels = with_labels(c(enc2native("\u00e9t\u00e9"), "b", marked("na\xc3\xafve", "bytes")))
+  )
+  for (name in names(cases)) {
+    tree <- cases[[name]]
+    expect_identical(write_tree(tree), write_tree(tree, node = tree$root), info = name)
+  }
+  expect_identical(write_tree(cases$numbered_tips), "(1:1,(2:3,3:4):2);")
+  expect_identical(write_tree(cases$na_labels), "(a:0.5,(,c:0.3333333333333333):NA)r;")
+  skip_if_not_installed("ape")
+  set.seed(172)
+  for (i in seq_len(10)) {
+    phy <- random_phylo(i, 60)
+    if (i %% 3 == 0) phy$root.edge <- 2
+    if (i %% 4 == 0) phy <- ape::reorder.phylo(phy, "postorder")
+    tree <- tree_index(phy)
+    expect_identical(write_tree(tree), write_tree(tree, node = tree$root))
+  }
+})
