@@ -15,14 +15,17 @@ panel_titles <- c(
   mrca = "Common ancestor of two tips",
   descendants = "Descendants of a node",
   distance = "Distance between two tips",
-  read = "Reading a tree"
+  read = "Reading a Newick file"
 )
+# What one unit on a panel's time axis is; a query otherwise.
+panel_units <- c(read = "time per file read, to a tree that answers queries")
 # Packages without a style of their own are drawn in grey.
 package_styles <- list(
   dendrokit = list(col = "#b2182b", lwd = 3, pch = 19, lty = 1),
   ape = list(col = "#2166ac", lwd = 2, pch = 15, lty = 1),
   phangorn = list(col = "#1b7837", lwd = 2, pch = 17, lty = 2),
-  castor = list(col = "#e08214", lwd = 2, pch = 18, lty = 4)
+  castor = list(col = "#e08214", lwd = 2, pch = 18, lty = 4),
+  "dendrokit, Open-Tree stand-in" = list(col = "#b2182b", lwd = 2, pch = 8, lty = 0)
 )
 other_style <- list(col = "grey40", lwd = 2, pch = 1, lty = 3)
 style_of <- function(package) if (is.null(package_styles[[package]])) other_style else package_styles[[package]]
@@ -38,12 +41,12 @@ format_tips <- function(tips) format(tips, big.mark = ",", scientific = FALSE, t
 
 powers_of_ten_within <- function(values) 10^(floor(log10(min(values))):ceiling(log10(max(values))))
 
-draw_panel <- function(rows, title) {
+draw_panel <- function(rows, title, unit) {
   x_range <- range(rows$tips)
   y_ticks <- powers_of_ten_within(rows$seconds_per_query)
   plot(NA, xlim = x_range * c(0.8, 1.25), ylim = range(y_ticks), log = "xy", axes = FALSE,
        xlab = "tips in the tree", ylab = "", main = title)
-  title(ylab = "time per query", line = 4.2)
+  title(ylab = unit, line = 4.2)
   abline(h = y_ticks, col = "grey90")
   axis(1, at = powers_of_ten_within(x_range), labels = format_tips(powers_of_ten_within(x_range)))
   axis(2, at = y_ticks, labels = format_time(y_ticks), las = 1)
@@ -66,22 +69,25 @@ packages <- c(intersect(names(package_styles), packages), setdiff(packages, name
 output <- file.path(bench_dir, "speed.png")
 png(output, width = 450 * length(queries), height = 600, res = 110,
     type = if (capabilities("cairo")) "cairo" else "Xlib")
-par(mfrow = c(1, length(queries)), oma = c(5, 0, 2.5, 0), mar = c(4, 5.5, 2.5, 1), mgp = c(2.5, 0.7, 0))
+par(mfrow = c(1, length(queries)), oma = c(5.5, 0, 2.5, 0), mar = c(4, 5.5, 2.5, 1), mgp = c(2.5, 0.7, 0))
 for (query in queries) {
   title <- if (is.na(panel_titles[query])) query else panel_titles[[query]]
-  draw_panel(results[results$query == query, ], title)
+  unit <- if (is.na(panel_units[query])) "time per query" else panel_units[[query]]
+  draw_panel(results[results$query == query, ], title, unit)
 }
-mtext("Time per query against tree size (random trees as ape::rtree() draws them; lower is faster)",
+mtext("Time per query or per file read against tree size (random trees as ape::rtree() draws them; lower is faster)",
       outer = TRUE, line = 0.8, font = 2)
 par(fig = c(0, 1, 0, 1), oma = c(0, 0, 0, 0), mar = c(0, 0, 0, 0), new = TRUE)
 plot.new()
 styles <- lapply(packages, style_of)
-legend(0.5, 0.055, xjust = 0.5, yjust = 0.5, legend = packages, horiz = TRUE, bty = "n", text.width = 0.09,
+legend(0.5, 0.06, xjust = 0.5, yjust = 0.5, legend = packages, horiz = TRUE, bty = "n",
+       text.width = max(0.09, strwidth(packages)),
        col = vapply(styles, `[[`, "", "col"), lwd = vapply(styles, `[[`, 0, "lwd"),
        lty = vapply(styles, `[[`, 0, "lty"), pch = vapply(styles, `[[`, 0, "pch"))
-text(0.5, 0.015, cex = 0.8, col = "grey30", paste(
-  "Median of repeated calls on one machine; dendrokit's index is built beforehand. A package answers a whole",
-  "vector of queries per call where it can (see bench/README.md), one query per call otherwise."
+text(0.5, 0.02, cex = 0.8, col = "grey30", paste0(
+  "Median of repeated calls on one machine; for the queries, dendrokit's index is built beforehand. A package answers ",
+  "a whole vector of queries per call where it can (see bench/README.md), one query per call otherwise.\n",
+  "The stand-in has 2.3 million tips and a label on every node, as the Open Tree of Life synthesis has."
 ))
 invisible(dev.off())
 message("bench: drew ", output)

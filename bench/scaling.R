@@ -1,7 +1,10 @@
 # Time per query against tree size, for dendrokit and the peers that answer
-# the same query, on random trees of the shape ape::rtree() draws. Writes one
-# row per query, package and size to bench/results/scaling.csv, the series
-# that bench/plot.R draws.
+# the same query, on random trees of the shape ape::rtree() draws; and the
+# time to read such a tree from its Newick file to an object that answers
+# queries, with one more point for dendrokit: the Open-Tree-shaped stand-in
+# (bench/open_tree_stand_in.R), labels on every node. Writes one row per
+# query, package and size to bench/results/scaling.csv, the series that
+# bench/plot.R draws.
 #
 #   Rscript bench/scaling.R [--quick]
 #
@@ -12,6 +15,7 @@ quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
 source(file.path(bench_dir, "trees.R"))
 source(file.path(bench_dir, "results.R"))
+source(file.path(bench_dir, "open_tree_stand_in.R"))
 
 seed <- 20250101L
 sizes <- if (quick) c(1e3, 1e4) else c(1e3, 1e4, 1e5, 1e6)
@@ -81,6 +85,22 @@ contenders <- list(
       length(node)
     }
   ),
+  # From the file that ape::write.tree() wrote of the tree (`tree_file`) to
+  # an object that answers queries: a tree index, or castor's phylo.
+  read = list(
+    dendrokit = function(tree, phy, a, b, node, i) {
+      dendrokit::read_tree(tree_file)
+      1L
+    },
+    ape = function(tree, phy, a, b, node, i) {
+      dendrokit::tree_index(ape::read.tree(tree_file))
+      1L
+    },
+    castor = function(tree, phy, a, b, node, i) {
+      castor::read_tree(file = tree_file)
+      1L
+    }
+  ),
   distance = list(
     dendrokit = function(tree, phy, a, b, node, i) {
       dendrokit::node_distance(tree, a, b, lengths = TRUE)
@@ -108,6 +128,8 @@ for (n in as.integer(sizes)) {
   phy <- as_phylo(random_tree_edges(n), n)
   phy$edge.length <- stats::runif(nrow(phy$edge))
   tree <- dendrokit::tree_index(phy)
+  tree_file <- tempfile(fileext = ".tre")
+  ape::write.tree(phy, tree_file)
   a <- sample.int(n, batch_size, replace = TRUE)
   b <- sample.int(n, batch_size, replace = TRUE)
   node <- sample.int(2L * n - 1L, batch_size %/% 10L, replace = TRUE)
@@ -134,6 +156,17 @@ for (n in as.integer(sizes)) {
       )
     }
   }
+  unlink(tree_file)
 }
+
+stand_in_tips <- open_tree_tips(quick)
+progress("read: the Open-Tree-shaped stand-in, ", format(stand_in_tips, big.mark = ","), " tips")
+tree_file <- tempfile(fileext = ".tre")
+write_open_tree_stand_in(tree_file, stand_in_tips, seed)
+rows[[length(rows) + 1L]] <- data.frame(
+  query = "read", package = "dendrokit, Open-Tree stand-in", tips = stand_in_tips,
+  seconds_per_query = median_seconds(function() dendrokit::read_tree(tree_file)), queries_per_call = 1L, stringsAsFactors = FALSE
+)
+unlink(tree_file)
 
 write_results(do.call(rbind, rows), "scaling")
