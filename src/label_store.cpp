@@ -42,10 +42,12 @@ bool needs_wide_starts(std::size_t bytes) { return bytes > std::numeric_limits<s
 
 }  // namespace
 
+// The bytes are sized once and each text copied to its place: no append
+// checks its capacity or moves the bytes, label by label.
 LabelStore::Builder::Builder(std::size_t count, std::size_t text_bytes) : store(new LabelStore()) {
   const std::size_t bytes = text_bytes + count;
   store->wide = needs_wide_starts(bytes);
-  store->bytes.reserve(bytes);
+  store->bytes.resize(bytes);
   if (store->wide) {
     store->wide_starts.reserve(count + 1);
   } else {
@@ -54,20 +56,27 @@ LabelStore::Builder::Builder(std::size_t count, std::size_t text_bytes) : store(
 }
 
 void LabelStore::Builder::add(const char* data, std::size_t size) {
+  const std::size_t needed = filled + size + 1;
   // More than reserved: the offsets may have to widen before this text.
-  if (!store->wide && needs_wide_starts(store->bytes.size() + size + 1)) {
-    store->wide_starts.assign(store->narrow_starts.begin(), store->narrow_starts.end());
-    store->narrow_starts = std::vector<std::uint32_t>();
-    store->wide = true;
+  if (needed > store->bytes.size()) {
+    store->bytes.resize(std::max(needed, 2 * store->bytes.size()));
+    if (!store->wide && needs_wide_starts(needed)) {
+      store->wide_starts.assign(store->narrow_starts.begin(), store->narrow_starts.end());
+      store->narrow_starts = std::vector<std::uint32_t>();
+      store->wide = true;
+    }
   }
-  store->add_start(store->bytes.size());
-  store->bytes.append(data, size);
-  store->bytes.push_back('\0');
+  store->add_start(filled);
+  char* const text = &store->bytes[filled];
+  if (size > 0) std::memcpy(text, data, size);
+  text[size] = '\0';
+  filled = needed;
   store->longest = std::max(store->longest, size);
   ++store->count;
 }
 
 std::shared_ptr<const LabelStore> LabelStore::Builder::finish() {
+  store->bytes.resize(filled);
   // Checked once over all the bytes: a NUL inside a text would shift every
   // later one.
   const ByteCounts counts = count_bytes(store->bytes.data(), store->bytes.size());

@@ -35,6 +35,8 @@ public:
 
   private:
     std::unique_ptr<LabelStore> store;
+    // The bytes of the texts added so far.
+    std::size_t filled = 0;
   };
 
   // The store whose saved bytes are `data`: texts each ended by a NUL. Bytes

@@ -224,7 +224,6 @@ void reserve_for_tree(TextCursor& cursor, ParsedTree& tree) {
   const std::size_t tips = shape.commas + 1;
   tree.parents.reserve(tips + shape.opens);
   tree.children.reserve(tips + shape.opens);
-  tree.lengths.reserve(tips + shape.opens);
   tree.tip_labels.reserve(tips);
   tree.node_labels.reserve(shape.opens + 1);
 }
@@ -243,7 +242,7 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
   const auto add_row = [&](ReadNode parent, ReadNode child) {
     tree.parents.push_back(parent);
     tree.children.push_back(child);
-    tree.lengths.push_back(absent_length);
+    if (tree.any_length) tree.lengths.push_back(absent_length);
     cursor.work.step();
     return tree.parents.size() - 1;
   };
@@ -254,11 +253,21 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
     open.push_back(OpenNode{current, row_of_parent_edge});
     ++cursor.at;
   };
+  // A tree without lengths has no column of them: the column is made at
+  // the first ':', with a missing length for each row before.
   const auto read_length_into = [&](double& length) {
     if (cursor.peek() != ':') return false;
     length = read_length(cursor, on_comment);
-    tree.any_length = true;
+    if (!tree.any_length) {
+      tree.lengths.reserve(tree.parents.capacity());
+      tree.lengths.assign(tree.parents.size(), absent_length);
+      tree.any_length = true;
+    }
     return true;
+  };
+  const auto read_row_length = [&](std::size_t row) {
+    double length = absent_length;
+    if (read_length_into(length)) tree.lengths[row] = length;
   };
   // The root's label and length, and the ';' after them.
   const auto end_at_root = [&]() {
@@ -298,7 +307,7 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
     current = static_cast<ReadNode>(tree.tip_labels.size()) + 1;
     const std::size_t row = add_row(open.back().node, current);
     tree.tip_labels.push_back(read_label(cursor, texts, on_comment));
-    read_length_into(tree.lengths[row]);
+    read_row_length(row);
     // After a child: more siblings, or the end of the open node.
     while (true) {
       const unsigned char byte = cursor.peek();
@@ -321,7 +330,7 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
       tree.node_labels[static_cast<std::size_t>(-closed.node - 1)] = label;
       tree.any_node_label = tree.any_node_label || label.size > 0;
       if (closed.row != no_row) {
-        read_length_into(tree.lengths[closed.row]);
+        read_row_length(closed.row);
         continue;
       }
       end_at_root();

@@ -37,7 +37,7 @@ struct ParsedTree {
   // each, and its length: NaN where the text gives none, R's NA where it
   // spells NA (missing_lengths.h). As in ape, a tree has lengths when its
   // text has a ':' (outside quotes and comments), empty or not, on any node
-  // (the root's included), and none otherwise.
+  // (the root's included), and none otherwise; `lengths` is empty then.
   std::vector<ReadNode> parents;
   std::vector<ReadNode> children;
   std::vector<double> lengths;

@@ -14,24 +14,32 @@
 
 namespace dendrokit {
 
-inline bool is_blank(unsigned char byte) {
+constexpr bool is_blank(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == '\v';
 }
 
 // Bytes below a space that are no blank, and DEL: text never holds them, a
 // binary file nearly always does, and R's strings cannot hold a NUL.
-inline bool is_control(unsigned char byte) { return (byte < 0x20 && !is_blank(byte)) || byte == 0x7f; }
+constexpr bool is_control(unsigned char byte) { return (byte < 0x20 && !is_blank(byte)) || byte == 0x7f; }
 
 // The bytes that an unquoted label or length is made of: all but blanks,
-// control bytes and the punctuation of the grammar.
-inline bool is_label_byte(unsigned char byte) {
-  switch (byte) {
-    case '(': case ')': case '[': case ']': case '\'': case ':': case ';': case ',':
-      return false;
-    default:
-      return !is_blank(byte) && !is_control(byte);
+// control bytes and the punctuation of the grammar. Looked up in a table:
+// every byte of every label passes this test, and a load is a few
+// instructions where the comparisons were a dozen.
+struct LabelByteTable {
+  bool is_label[256];
+  constexpr LabelByteTable() : is_label() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const unsigned char value = static_cast<unsigned char>(byte);
+      const bool punctuation = value == '(' || value == ')' || value == '[' || value == ']' || value == '\'' ||
+                               value == ':' || value == ';' || value == ',';
+      is_label[byte] = !punctuation && !is_blank(value) && !is_control(value);
+    }
   }
-}
+};
+inline constexpr LabelByteTable label_byte_table{};
+
+inline bool is_label_byte(unsigned char byte) { return label_byte_table.is_label[byte]; }
 
 class TextCursor {
 public:
@@ -68,9 +76,14 @@ public:
 
   // The longest run of label bytes from the cursor, which moves past it.
   TextSpan read_unquoted() {
-    const char* start = at;
-    while (at != end && is_label_byte(static_cast<unsigned char>(*at))) ++at;
-    return TextSpan{start, static_cast<std::size_t>(at - start)};
+    // Local copies: a char read may alias the cursor's own fields, which
+    // the loop would otherwise load and store at every byte.
+    const char* const start = at;
+    const char* const stop = end;
+    const char* byte = start;
+    while (byte != stop && is_label_byte(static_cast<unsigned char>(*byte))) ++byte;
+    at = byte;
+    return TextSpan{start, static_cast<std::size_t>(byte - start)};
   }
 
   // Appends the text inside the single quotes at the cursor, with '' read

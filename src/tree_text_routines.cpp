@@ -89,10 +89,13 @@ bool same_labels(const std::vector<TextSpan>& some, const std::vector<TextSpan>&
 // The labels of one read tree, in stores, before any R vector is made. Tip
 // labels equal to those of the tree before share its store (`previous`,
 // kept up to date here): a posterior sample keeps one copy of its taxa.
+// The spans of the node labels are let go once their store is made, before
+// the tip labels take their memory.
 struct StoredTreeLabels {
-  StoredTreeLabels(const ParsedTree& tree, std::shared_ptr<const LabelStore>& previous_store,
+  StoredTreeLabels(ParsedTree& tree, std::shared_ptr<const LabelStore>& previous_store,
                    const std::vector<TextSpan>& previous_labels)
       : nodes(tree.any_node_label ? label_store_of(tree.node_labels) : nullptr) {
+    std::vector<TextSpan>().swap(tree.node_labels);
     if (previous_store && same_labels(tree.tip_labels, previous_labels)) {
       tips.reset(new LabelSlice(LabelSlice::all_of(previous_store)));
       shared = true;
@@ -106,23 +109,32 @@ struct StoredTreeLabels {
   bool shared = false;
 };
 
-// The R list of one tree, which takes over its stored labels: its edge
-// matrix in ape's ids, labels, lengths, root length and comments; the
-// handle is added once the index is built from the matrix. Only R's
-// allocation can fail here, and it jumps: the caller runs this under
-// unwindProtect.
-SEXP r_tree_of(const ParsedTree& tree, StoredTreeLabels& labels, bool keep_comments) {
-  static const char* fields[] = {"edge", "tip_label", "node_label", "edge_length", "root_edge", "comments",
-                                 "handle", ""};
-  SEXP object = PROTECT(Rf_mkNamed(VECSXP, fields));
+// The edge matrix of one tree in ape's ids. Made before the tree's labels
+// are stored, so that the tree's own columns of parents and children can go
+// first: the stores then take the memory they leave.
+Rcpp::IntegerMatrix edge_matrix_of(ParsedTree& tree) {
   const R_xlen_t rows = static_cast<R_xlen_t>(tree.parents.size());
-  SEXP edge = Rf_allocMatrix(INTSXP, static_cast<int>(rows), 2);
-  SET_VECTOR_ELT(object, 0, edge);
+  Rcpp::IntegerMatrix edge(Rcpp::unwindProtect([&]() { return Rf_allocMatrix(INTSXP, static_cast<int>(rows), 2); }));
   int* ids = INTEGER(edge);
   for (R_xlen_t row = 0; row < rows; ++row) {
     ids[row] = tree.id_of(tree.parents[static_cast<std::size_t>(row)]);
     ids[rows + row] = tree.id_of(tree.children[static_cast<std::size_t>(row)]);
   }
+  std::vector<ReadNode>().swap(tree.parents);
+  std::vector<ReadNode>().swap(tree.children);
+  return edge;
+}
+
+// The R list of one tree, which takes over its edge matrix and stored
+// labels: the matrix, labels, lengths, root length and comments; the handle
+// is added once the index is built from the matrix. Only R's allocation can
+// fail here, and it jumps: the caller runs this under unwindProtect.
+SEXP r_tree_of(const ParsedTree& tree, SEXP edge, StoredTreeLabels& labels, bool keep_comments) {
+  static const char* fields[] = {"edge", "tip_label", "node_label", "edge_length", "root_edge", "comments",
+                                 "handle", ""};
+  SEXP object = PROTECT(Rf_mkNamed(VECSXP, fields));
+  const R_xlen_t rows = static_cast<R_xlen_t>(Rf_nrows(edge));
+  SET_VECTOR_ELT(object, 0, edge);
   SET_VECTOR_ELT(object, 1, label_vector(labels.tips));
   if (labels.nodes) SET_VECTOR_ELT(object, 2, label_vector(labels.nodes));
   if (tree.any_length) {
@@ -332,9 +344,9 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
   std::vector<TextSpan> previous_tip_labels;
   for (std::size_t position = 0; position < count; ++position) {
     ParsedTree& tree = read.trees[position];
+    const Rcpp::IntegerMatrix edge = edge_matrix_of(tree);
     StoredTreeLabels labels(tree, previous_tip_store, previous_tip_labels);
-    std::vector<TextSpan>().swap(tree.node_labels);
-    result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, labels, keep); });
+    result[position] = Rcpp::unwindProtect([&]() { return r_tree_of(tree, edge, labels, keep); });
     names.push_back(tree.name);
     if (!labels.shared) previous_tip_labels.swap(tree.tip_labels);
     // The tree's columns are not needed any more.
