@@ -171,8 +171,7 @@ pruned_index <- function(tree, parts) {
   ids <- parts$ids
   root <- if (length(ids) == 1L) 1L else parts$tip_count + 1L
   labels <- phylo_labels_of(tree, ids, parts)
-  handle <- .Call(`_dendrokit_rcpp_buildTree`, parts$edge, root)
-  index <- new_tree_index(handle, parts$edge, root, parts$edge_length, labels$tip, labels$node)
+  index <- new_tree_index(parts$handle, parts$edge, root, parts$edge_length, labels$tip, labels$node)
   index$root_edge <- pruned_root_edge(tree, ids[[root]])
   index
 }
@@ -193,7 +192,7 @@ phylo_labels_of <- function(tree, ids, parts) {
   tip_ids <- ids[tips]
   has_node_labels <- length(tree$node_label) == tree$node_count - parts$tree_tips
   list(
-    tip = if (length(tree$tip_label) == parts$tree_tips) tree$tip_label[tip_ids] else as.character(tip_ids),
+    tip = if (length(tree$tip_label) == parts$tree_tips) cut_tip_labels(tree$tip_label, tip_ids) else as.character(tip_ids),
     node = if (inner && has_node_labels) tree$node_label[ids[seq.int(parts$tip_count + 1L, length(ids))] - parts$tree_tips]
   )
 }
@@ -204,4 +203,11 @@ pruned_root_edge <- function(tree, root) {
   if (is.null(tree$root_edge) || root == tree$root) return(tree$root_edge)
   if (is.null(tree$edge_length)) return(NULL)
   tree$root_edge + node_depth(tree, root, lengths = TRUE)
+}
+
+# `labels[ids]`, made natively where it can be (a plain character vector):
+# there it costs a fraction of R's subset of a large tree's labels.
+cut_tip_labels <- function(labels, ids) {
+  cut <- .Call(`_dendrokit_rcpp_cutTipLabels`, labels, ids)
+  if (is.null(cut)) labels[ids] else cut
 }

@@ -6,6 +6,7 @@
 #include "lineage_queries.h"
 #include "node_checks.h"
 #include "r_vectors.h"
+#include "tree_build.h"
 #include "tree_handle.h"
 
 #include <algorithm>
@@ -285,8 +286,14 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
     }
     work.step();
   }
+  // The rows are the result in pre-order over the ids 1..count, which is
+  // all its index build needs to know.
+  const int root_id = count > 1 ? static_cast<int>(tips.size()) + 1 : 1;
+  const int* parent_column = INTEGER(edge_rows);
+  const Rcpp::RObject handle =
+      tree_handle_of(build_cut_tree_index(parent_column, parent_column + rows, rows, root_id, work));
   return Rcpp::List::create(Rcpp::Named("edge") = edge_rows, Rcpp::Named("edge_length") = edge_lengths,
-                            Rcpp::Named("ids") = old_ids,
+                            Rcpp::Named("handle") = handle, Rcpp::Named("ids") = old_ids,
                             Rcpp::Named("tip_count") = static_cast<int>(tips.size()),
                             Rcpp::Named("tree_tips") = static_cast<int>(tree_tips),
                             Rcpp::Named("ape_numbered") = ape_numbered);
@@ -315,6 +322,28 @@ std::vector<std::uint32_t> tip_ranks(const TreeIndex& index, const Rcpp::Integer
 }
 
 }  // namespace
+
+SEXP rcpp_cutTipLabels(SEXP labels, SEXP ids) {
+  if (TYPEOF(labels) != STRSXP) stop_not_text(Rf_type2char(TYPEOF(labels)));
+  const Rcpp::IntegerVector positions(ids);
+  if (ALTREP(labels) || !Rf_isNull(Rf_getAttrib(labels, R_NamesSymbol))) return R_NilValue;
+  const R_xlen_t length = XLENGTH(labels);
+  const R_xlen_t count = positions.size();
+  const int* at = positions.begin();
+  for (R_xlen_t place = 0; place < count; ++place) {
+    if (at[place] == NA_INTEGER || at[place] < 1 || at[place] > length) return R_NilValue;
+  }
+  const SEXP* strings = STRING_PTR_RO(labels);
+  Rcpp::CharacterVector cut(Rcpp::no_init(count));
+  // Storing a string reads its header, a cache miss where the labels lie
+  // scattered: asking for it well ahead overlaps the misses.
+  constexpr R_xlen_t ahead = 64;
+  for (R_xlen_t place = 0; place < count; ++place) {
+    if (place + ahead < count) __builtin_prefetch(strings[at[place + ahead] - 1], 1);
+    SET_STRING_ELT(cut, place, strings[at[place] - 1]);
+  }
+  return cut;
+}
 
 SEXP rcpp_keepTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);

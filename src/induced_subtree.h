@@ -37,8 +37,10 @@
 //   Answers: NULL when the result is the tree itself (every tip kept, none
 //   dropped, the clade of the root), so that the caller returns the tree
 //   as it is, as ape does; otherwise a list of `edge` (an integer matrix),
-//   `edge_length` (NULL without lengths), `ids` (the index's id of each id
-//   of the result, tips first), `tip_count`, and of the index it came from
+//   `edge_length` (NULL without lengths), `handle` (the result's index,
+//   built from those rows as tree_index() builds them), `ids` (the
+//   index's id of each id of the result, tips first), `tip_count`, and of
+//   the index it came from
 //   `tree_tips` (its number of tips) and `ape_numbered`.
 //   Cost: O(k log k) after the index for k kept tips (once the root
 //   distances exist; before, the climbs that stand in for them); O(nodes)
@@ -57,6 +59,13 @@ SEXP rcpp_dropTips(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLeng
 // The subtree of `node`, without the nodes of one child it holds; a tip's
 // is the tip alone.
 SEXP rcpp_extractClade(SEXP tree, int node, SEXP edge, SEXP edgeLength);
+
+// The labels `labels[ids]` of a cut's tips, as R's subset gives them, for
+// a plain character vector (no attributes, no label vector) and ids
+// within it; NULL otherwise, for the caller to subset in R.
+//   Reads: `labels` and `ids`. Inserts nothing. Checks, in order: the
+//   types, then each id.
+SEXP rcpp_cutTipLabels(SEXP labels, SEXP ids);
 
 }  // namespace dendrokit
 

@@ -283,6 +283,10 @@ extern "C" SEXP _dendrokit_rcpp_writeTreeNewick(SEXP edgeSEXP, SEXP rootSEXP, SE
   });
 }
 
+extern "C" SEXP _dendrokit_rcpp_cutTipLabels(SEXP labelsSEXP, SEXP idsSEXP) {
+  return call_helper(rcpp_cutTipLabels, labelsSEXP, idsSEXP);
+}
+
 // The depths take the edge matrix and the lengths untouched, as the
 // distances do.
 extern "C" SEXP _dendrokit_rcpp_getNodeDepths(SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
@@ -364,6 +368,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_hasStoredLabels", (DL_FUNC)&_dendrokit_rcpp_hasStoredLabels, 1},
     {"_dendrokit_rcpp_readTreeIndexes", (DL_FUNC)&_dendrokit_rcpp_readTreeIndexes, 2},
     {"_dendrokit_rcpp_writeTreeNewick", (DL_FUNC)&_dendrokit_rcpp_writeTreeNewick, 6},
+    {"_dendrokit_rcpp_cutTipLabels", (DL_FUNC)&_dendrokit_rcpp_cutTipLabels, 2},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -4,6 +4,7 @@
 #include "reachable_walk.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace dendrokit {
@@ -370,7 +371,22 @@ std::unique_ptr<TreeIndex> build_parent_first_tree(const int* parents, const int
   return index_parent_first_rows(parents, children, rows, lowest, root, work);
 }
 
+// The index of rows that list a tree parent first, finished as every
+// build finishes it. Its ids fill one range and every one is linked, so
+// that covers() needs no load.
+std::unique_ptr<TreeIndex> finished_parent_first(std::unique_ptr<TreeIndex> index) {
+  index->order.finish(index->slots.dense_size());
+  index->jumps.note_every_slot_linked();
+  return index;
+}
+
 }  // namespace
+
+std::unique_ptr<TreeIndex> build_cut_tree_index(const int* parents, const int* children, std::size_t rows, int root,
+                                                InterruptCountdown& work) {
+  if (rows == 0) return build_tree_index(parents, children, rows, root, work);
+  return finished_parent_first(index_parent_first_rows(parents, children, rows, 1, root, work));
+}
 
 std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                                  InterruptCountdown& work) {
@@ -383,13 +399,7 @@ std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* 
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only) {
   std::unique_ptr<TreeIndex> parent_first = build_parent_first_tree(parents, children, rows, root, work);
-  if (parent_first) {
-    parent_first->order.finish(parent_first->slots.dense_size());
-    // Its ids fill one range and every one is linked, so that covers()
-    // needs no load.
-    parent_first->jumps.note_every_slot_linked();
-    return parent_first;
-  }
+  if (parent_first) return finished_parent_first(std::move(parent_first));
   std::vector<bool> second_parents;
   std::unique_ptr<TreeIndex> index = fill_columns_from_rows(parents, children, rows, root, second_parents, work);
   const bool one_row_per_child = second_parents.empty();

@@ -26,6 +26,13 @@ std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* child
 std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                                  InterruptCountdown& work);
 
+// The index of a cut tree (induced_subtree.h), whose rows list it in
+// pre-order over the ids 1..rows + 1: the index build_tree_index gives
+// such rows, without the pass that checks that they list a tree parent
+// first, which the cut's construction guarantees.
+std::unique_ptr<TreeIndex> build_cut_tree_index(const int* parents, const int* children, std::size_t rows, int root,
+                                                InterruptCountdown& work);
+
 }  // namespace dendrokit
 
 #endif

@@ -459,5 +459,11 @@ routine_table <- list(
       handles <- vapply(answer, function(tree) typeof(tree$handle), "")
       if (all(handles == "externalptr")) "" else "a tree without its index"
     }
+  ),
+  # NULL where R's subset is left to do it, else one label per id.
+  `_dendrokit_rcpp_cutTipLabels` = routine_row(
+    draw = function(pool) no_tree_call(list(draw_labels(), or_hostile(sample.int(7, sample(0:5, 1), replace = TRUE)))),
+    answers = c("NULL", "character"),
+    check = function(args, answer) if (is.character(answer) && length(answer) != length(args[[2]])) "not one label per id" else ""
   )
 )

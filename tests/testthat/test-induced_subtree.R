@@ -13,8 +13,9 @@ test_that("the routines answer the parts of the cut tree, or NULL for the tree i
   tree <- call_build_tree(pruning_edges, 6L)
   lengths <- c(1, 2, 3, 4, 5, 6, 7)
   kept <- call_keep_tips(tree, c(4L, 1L, 4L), pruning_edges, lengths)
-  expect_identical(kept, list(edge = edge_rows(c(3, 1), c(3, 2)), edge_length = c(3, 10), ids = c(1L, 4L, 6L),
-                              tip_count = 2L, tree_tips = 5L, ape_numbered = TRUE))
+  expect_identical(kept[names(kept) != "handle"],
+                    list(edge = edge_rows(c(3, 1), c(3, 2)), edge_length = c(3, 10), ids = c(1L, 4L, 6L),
+                         tip_count = 2L, tree_tips = 5L, ape_numbered = TRUE))
   expect_identical(call_drop_tips(tree, c(1L, 2L))$edge, edge_rows(c(4, 1), c(4, 2), c(4, 3)))
   expect_identical(call_extract_clade(tree, 8L)$ids, c(3L, 4L, 5L, 8L))
   expect_identical(call_extract_clade(tree, 2L)[c("edge", "ids", "tip_count")],
@@ -27,6 +28,38 @@ test_that("the routines answer the parts of the cut tree, or NULL for the tree i
   moved <- pruning_edges + 100L
   expect_identical(call_keep_tips(call_build_tree(moved, 106L), c(105L, 101L, 103L))[c("ids", "ape_numbered")],
                    list(ids = c(101L, 103L, 105L, 106L, 108L), ape_numbered = FALSE))
+})
+
+test_that("the cut's index answers as the index built from its edge rows", {
+  tree <- call_build_tree(pruning_edges, 6L)
+  cuts <- list(call_keep_tips(tree, c(1L, 3L, 4L)), call_drop_tips(tree, 5L), call_drop_tips(tree, c(1L, 2L, 3L)),
+               call_extract_clade(tree, 8L), call_extract_clade(tree, 2L))
+  for (cut in cuts) {
+    root <- if (length(cut$ids) == 1L) 1L else cut$tip_count + 1L
+    built <- call_build_tree(cut$edge, root)
+    nodes <- seq_along(cut$ids)
+    pairs <- expand.grid(a = nodes, b = nodes)
+    for (index in list(cut$handle, built)) expect_identical(typeof(index), "externalptr")
+    expect_identical(call_node_depths(cut$handle, nodes), call_node_depths(built, nodes))
+    expect_identical(call_mrca_pairs(cut$handle, pairs$a, pairs$b), call_mrca_pairs(built, pairs$a, pairs$b))
+    expect_identical(call_descendants(cut$handle, root, 100L), call_descendants(built, root, 100L))
+    expect_identical(.Call(dendrokit:::`_dendrokit_rcpp_summarizeIndex`, cut$handle),
+                     .Call(dendrokit:::`_dendrokit_rcpp_summarizeIndex`, built))
+  }
+})
+
+test_that("a cut's tip labels are those R's subset gives, natively for a plain character vector", {
+  call_cut_tip_labels <- function(labels, ids) .Call(dendrokit:::`_dendrokit_rcpp_cutTipLabels`, labels, ids)
+  labels <- c("a", NA, "caf\u00e9", "d")
+  expect_identical(call_cut_tip_labels(labels, c(1L, 2L, 3L)), labels[1:3])
+  expect_identical(call_cut_tip_labels(labels, integer(0)), character(0))
+  expect_identical(call_cut_tip_labels(labels, c(4, 1)), labels[c(4, 1)])
+  # Left to R's subset: names, a label vector, ids that are no positions.
+  for (args in list(list(c(x = "a"), 1L), list(stored_labels(labels), 1L), list(labels, 5L), list(labels, 0L),
+                    list(labels, NA_integer_))) {
+    expect_null(do.call(call_cut_tip_labels, args))
+  }
+  expect_error(call_cut_tip_labels(1:3, 1L), "target=character")
 })
 
 test_that("the index is checked first, then each id in order, then the set, then the lengths", {
