@@ -291,7 +291,7 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
   const int root_id = count > 1 ? static_cast<int>(tips.size()) + 1 : 1;
   const int* parent_column = INTEGER(edge_rows);
   const Rcpp::RObject handle =
-      tree_handle_of(build_cut_tree_index(parent_column, parent_column + rows, rows, root_id, work));
+      tree_handle_of(build_parent_first_tree_index(parent_column, parent_column + rows, rows, root_id, work));
   return Rcpp::List::create(Rcpp::Named("edge") = edge_rows, Rcpp::Named("edge_length") = edge_lengths,
                             Rcpp::Named("handle") = handle, Rcpp::Named("ids") = old_ids,
                             Rcpp::Named("tip_count") = static_cast<int>(tips.size()),

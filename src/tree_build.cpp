@@ -382,18 +382,10 @@ std::unique_ptr<TreeIndex> finished_parent_first(std::unique_ptr<TreeIndex> inde
 
 }  // namespace
 
-std::unique_ptr<TreeIndex> build_cut_tree_index(const int* parents, const int* children, std::size_t rows, int root,
-                                                InterruptCountdown& work) {
+std::unique_ptr<TreeIndex> build_parent_first_tree_index(const int* parents, const int* children, std::size_t rows,
+                                                         int root, InterruptCountdown& work) {
   if (rows == 0) return build_tree_index(parents, children, rows, root, work);
   return finished_parent_first(index_parent_first_rows(parents, children, rows, 1, root, work));
-}
-
-std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* children, std::size_t rows, int root,
-                                                 InterruptCountdown& work) {
-  if (rows == 0) return build_tree_index(parents, children, rows, root, work);
-  std::unique_ptr<TreeIndex> index = index_parent_first_rows(parents, children, rows, 1, root, work);
-  index->order.finish(index->slots.dense_size());
-  return index;
 }
 
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,

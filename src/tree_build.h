@@ -19,19 +19,12 @@ namespace dendrokit {
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only = false);
 
-// The index of a tree that the readers read, whose rows (as
-// ParsedTree::id_of numbers them) list a tree parent first over the ids
+// The index of rows that list a tree parent first over the ids
 // 1..rows + 1, as build_tree_index builds it but without the check that
-// they do, which the reader's numbering guarantees.
-std::unique_ptr<TreeIndex> build_read_tree_index(const int* parents, const int* children, std::size_t rows, int root,
-                                                 InterruptCountdown& work);
-
-// The index of a cut tree (induced_subtree.h), whose rows list it in
-// pre-order over the ids 1..rows + 1: the index build_tree_index gives
-// such rows, without the pass that checks that they list a tree parent
-// first, which the cut's construction guarantees.
-std::unique_ptr<TreeIndex> build_cut_tree_index(const int* parents, const int* children, std::size_t rows, int root,
-                                                InterruptCountdown& work);
+// they do: the readers' numbering (ParsedTree::id_of) and a cut's
+// construction (induced_subtree.h) guarantee it.
+std::unique_ptr<TreeIndex> build_parent_first_tree_index(const int* parents, const int* children, std::size_t rows,
+                                                         int root, InterruptCountdown& work);
 
 }  // namespace dendrokit
 

@@ -365,7 +365,7 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
     const SEXP edge = VECTOR_ELT(object, 0);
     const std::size_t rows = static_cast<std::size_t>(Rf_nrows(edge));
     const int root = static_cast<int>(XLENGTH(VECTOR_ELT(object, 1))) + 1;
-    std::unique_ptr<TreeIndex> index = build_read_tree_index(INTEGER(edge), INTEGER(edge) + rows, rows, root, work);
+    std::unique_ptr<TreeIndex> index = build_parent_first_tree_index(INTEGER(edge), INTEGER(edge) + rows, rows, root, work);
     Rcpp::unwindProtect([&]() {
       SET_VECTOR_ELT(object, 6, tree_handle_of(std::move(index)));
       return R_NilValue;
