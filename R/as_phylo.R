@@ -57,7 +57,7 @@ plain_labels <- function(labels) .Call(`_dendrokit_rcpp_plainLabels`, labels)
 # The parts of a phylo object for a tree index, in ape's numbering, and
 # `ids`, the index's id of each of their ids (NULL when they are the same).
 phylo_parts <- function(tree, call) {
-  open_handle(tree, call)
+  check_tree_index(tree, call)
   edge <- tree$edge[, 1:2, drop = FALSE]
   rows <- refusing_call(.Call(`_dendrokit_rcpp_orderRowsInPreorder`, edge, tree$root), call)
   parents <- edge[, 1]

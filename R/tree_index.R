@@ -284,16 +284,24 @@ tree_handle <- function(tree) {
 # Every query takes its handle from here; `call` is the exported function's
 # call, for the error.
 open_handle <- function(tree, call = sys.call(-1)) {
+  check_tree_index(tree, call)
+  if (identical(tree$handle, null_handle)) {
+    tree$handle <- .Call(`_dendrokit_rcpp_buildTree`, tree$edge, tree$root)
+  }
+  tree$handle
+}
+
+# Refuses anything but a tree index. Functions that read only the index's
+# fields (its edge rows, labels and lengths) check this alone: the native
+# index that open_handle() would rebuild after readRDS() is not theirs to
+# pay for.
+check_tree_index <- function(tree, call) {
   if (!inherits(tree, "dendrokit_tree")) {
     abort(sprintf(
       "`tree` must be a tree index made by tree_index(), not an object of class \"%s\"",
       class(tree)[1]
     ), call)
   }
-  if (identical(tree$handle, null_handle)) {
-    tree$handle <- .Call(`_dendrokit_rcpp_buildTree`, tree$edge, tree$root)
-  }
-  tree$handle
 }
 
 # A null external pointer to compare handles with; made once, since new()

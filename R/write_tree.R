@@ -57,7 +57,7 @@ write_tree <- function(tree, file = "", node = NULL) {
 # phylo object.
 newick_text <- function(tree, node, call) {
   if (is.null(node)) {
-    open_handle(tree, call)
+    check_tree_index(tree, call)
     text <- .Call(`_dendrokit_rcpp_writeTreeNewick`, tree$edge, tree$root, tree$tip_label, tree$node_label,
                   tree$edge_length, tree$root_edge)
     if (!is.null(text)) return(text)

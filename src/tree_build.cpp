@@ -288,20 +288,14 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, const s
   }
 }
 
-// The index of edge rows that list a tree parent first, null for other
-// rows: over ids that fill one range, the root the child of no row, every
-// other id the child of exactly one row, and each parent the root or the
-// child of an earlier row. The reader's rows, in ape's numbering and in
-// pre-order, are such rows, and so are ape's "cladewise" phylo objects.
-// Below each row's child then come exactly the later rows of its subtree,
-// so three passes in row order give what the breadth-first numbering
-// gives, without child lists or a queue: one checks the rows, one backwards
-// adds up the subtree sizes, and one forwards places each child: its
-// parent's walk takes its children last row first, so the first row's child
-// ends its parent's range, and each later one ends where the one before
-// begins.
 // The index of rows known to list a tree parent first over the ids
-// [lowest, lowest + rows], the root among them: the last two passes below.
+// [lowest, lowest + rows], the root among them. Below each row's child come
+// exactly the later rows of its subtree, so two passes in row order give
+// what the breadth-first numbering gives, without child lists or a queue:
+// one backwards adds up the subtree sizes, and one forwards places each
+// child: its parent's walk takes its children last row first, so the first
+// row's child ends its parent's range, and each later one ends where the
+// one before begins.
 std::unique_ptr<TreeIndex> index_parent_first_rows(const int* parents, const int* children, std::size_t rows,
                                                    int lowest, int root, InterruptCountdown& work) {
   const std::uint32_t start = static_cast<std::uint32_t>(lowest);
@@ -344,6 +338,12 @@ std::unique_ptr<TreeIndex> index_parent_first_rows(const int* parents, const int
   return index;
 }
 
+// The index of edge rows that list a tree parent first, null for other
+// rows: over ids that fill one range, the root the child of no row, every
+// other id the child of exactly one row, and each parent the root or the
+// child of an earlier row. The reader's rows, in ape's numbering and in
+// pre-order, are such rows, and so are ape's "cladewise" phylo objects. One
+// pass checks the rows; index_parent_first_rows indexes them.
 std::unique_ptr<TreeIndex> build_parent_first_tree(const int* parents, const int* children, std::size_t rows,
                                                    int root, InterruptCountdown& work) {
   if (rows == 0) return nullptr;
