@@ -192,9 +192,9 @@ routine_row <- function(draw, answers, check = function(args, answer) "", pool =
 
 # Arguments after a tree drawn from the pool: `rest(ids, tree)` gives them
 # from the ids and edge matrix the tree was built from.
-tree_call <- function(rest) {
+tree_call <- function(rest, draw_any_tree = draw_tree) {
   function(pool) {
-    tree <- draw_tree(pool)
+    tree <- draw_any_tree(pool)
     list(args = c(list(tree$handle), rest(tree$ids, tree)), tree_kind = tree$kind)
   }
 }
@@ -224,12 +224,31 @@ draw_build <- function(pool) {
 # integer arguments raise no coercion warning before it.
 build_warning_unwinds <- function(args) is.integer(args[[1]]) && is.integer(args[[2]]) && runif(1) < 0.3
 
+# Some of the drawn tree's tips (children that are no parent), half of the
+# time: the cuts refuse inner nodes, and most drawn ids would stop them there.
+draw_tips <- function(ids, tree) {
+  edge <- tree$edge
+  tips <- if (is.matrix(edge) && ncol(edge) >= 2L) setdiff(edge[, 2], edge[, 1]) else integer(0)
+  if (length(tips) == 0 || runif(1) < 0.5) return(draw_ids(ids))
+  tips[sample.int(length(tips), sample.int(length(tips), 1))]
+}
+
+# A live handle on a random tree with ids 1..n, rooted at 1.
+random_live_tree <- function() {
+  size <- sample(2:15, 1)
+  edge <- cbind(vapply(2:size, function(k) sample.int(k - 1L, 1), 1L), 2:size)
+  list(kind = "live", handle = call_build_tree(edge, 1L), ids = seq_len(size), edge = edge)
+}
+# The cuts' trees: now and then a fresh tree, since most handles in the pool
+# index edge rows that form no tree, which the cuts refuse first.
+draw_cut_tree <- function(pool) if (runif(1) < 0.3) random_live_tree() else draw_tree(pool)
+
 pruning_row <- function(draw_nodes) {
   routine_row(
-    draw = tree_call(function(ids, tree) {
+    draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
       edge <- if (runif(1) < 0.8 && !is.null(tree$edge)) tree$edge else draw(hostile_values)
       rows <- if (is.matrix(edge)) nrow(edge) else 1L
-      list(draw_nodes(ids), edge, if (runif(1) < 0.4) NULL else if (runif(1) < 0.8) runif(rows) else draw(hostile_values))
+      list(draw_nodes(ids, tree), edge, if (runif(1) < 0.4) NULL else if (runif(1) < 0.8) runif(rows) else draw(hostile_values))
     }),
     answers = c("NULL", "list"),
     check = function(args, answer) {
@@ -384,9 +403,9 @@ routine_table <- list(
   ),
   # The pruning routines answer NULL (the tree as it is) or the parts of
   # the cut tree, whose edge rows join its ids 1 to n.
-  `_dendrokit_rcpp_keepTips` = pruning_row(function(ids) draw_ids(ids)),
-  `_dendrokit_rcpp_dropTips` = pruning_row(function(ids) draw_ids(ids)),
-  `_dendrokit_rcpp_extractClade` = pruning_row(function(ids) draw_id(ids)),
+  `_dendrokit_rcpp_keepTips` = pruning_row(draw_tips),
+  `_dendrokit_rcpp_dropTips` = pruning_row(draw_tips),
+  `_dendrokit_rcpp_extractClade` = pruning_row(function(ids, tree) draw_id(ids)),
   # The tree-text routines take no handle: mostly well-formed arguments,
   # each replaced by any value now and then.
   `_dendrokit_rcpp_orderRowsInPreorder` = routine_row(
