@@ -286,12 +286,12 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
     }
     work.step();
   }
-  // The rows are the result in pre-order over the ids 1..count, which is
-  // all its index build needs to know.
-  const int root_id = count > 1 ? static_cast<int>(tips.size()) + 1 : 1;
-  const int* parent_column = INTEGER(edge_rows);
-  const Rcpp::RObject handle =
-      tree_handle_of(build_parent_first_tree_index(parent_column, parent_column + rows, rows, root_id, work));
+  // The places are the result in its index's order, with every column of
+  // that index at hand; a tip alone has no rows, and is built as any such
+  // tree is.
+  const Rcpp::RObject handle = tree_handle_of(
+      count > 1 ? build_ranked_tree_index({new_ids.data(), sizes.data(), depths.data(), nodes.parents.data(), count}, work)
+                : build_tree_index(nullptr, nullptr, 0, 1, work));
   return Rcpp::List::create(Rcpp::Named("edge") = edge_rows, Rcpp::Named("edge_length") = edge_lengths,
                             Rcpp::Named("handle") = handle, Rcpp::Named("ids") = old_ids,
                             Rcpp::Named("tip_count") = static_cast<int>(tips.size()),

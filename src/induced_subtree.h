@@ -38,7 +38,7 @@
 //   dropped, the clade of the root), so that the caller returns the tree
 //   as it is, as ape does; otherwise a list of `edge` (an integer matrix),
 //   `edge_length` (NULL without lengths), `handle` (the result's index,
-//   built from those rows as tree_index() builds them), `ids` (the
+//   the one tree_index() builds from those rows), `ids` (the
 //   index's id of each id of the result, tips first), `tip_count`, and of
 //   the index it came from
 //   `tree_tips` (its number of tips) and `ape_numbered`.

@@ -288,6 +288,41 @@ void settle_repeated_arrivals(TreeIndex& index, std::uint32_t root_slot, const s
   }
 }
 
+// An index over the ids [lowest, lowest + slots) for a tree whose slots
+// are entered in pre-order, each below its parent (enter_below): its
+// columns sized, and its root entered with the range [0, root_end).
+std::unique_ptr<TreeIndex> tree_index_from_root(int lowest, std::size_t slots, std::uint32_t root_slot,
+                                                std::uint32_t root_end) {
+  std::unique_ptr<TreeIndex> index(new TreeIndex());
+  index->slots.set_dense_range(lowest, static_cast<std::uint32_t>(slots));
+  index->parent.resize(slots);
+  index->depth.resize(slots);
+  index->jumps.reset(slots);
+  index->jumps.link_root(root_slot);
+  index->order.reset(slots, slots);
+  index->order.reserve_places(slots);
+  index->order.place(root_slot, 0, root_end);
+  index->depth.add_new(root_slot, 0);
+  return index;
+}
+
+// Enters `slot` below `parent_slot`, which is entered already.
+inline void enter_below(TreeIndex& index, std::uint32_t slot, std::uint32_t parent_slot, int parent_id,
+                        std::uint32_t rank, std::uint32_t end, int depth) {
+  index.order.place(slot, rank, end);
+  index.depth.add_new(slot, depth);
+  index.parent.add_new(slot, parent_id);
+  index.jumps.link_child(slot, parent_slot, depth);
+}
+
+// The tree of `slots` slots, every one entered, with one row for each but
+// the root.
+std::unique_ptr<TreeIndex> entered_tree(std::unique_ptr<TreeIndex> index, std::size_t slots) {
+  index->children.released(slots - 1);
+  index->is_tree = true;
+  return index;
+}
+
 // The index of rows known to list a tree parent first over the ids
 // [lowest, lowest + rows], the root among them. Below each row's child come
 // exactly the later rows of its subtree, so two passes in row order give
@@ -306,36 +341,20 @@ std::unique_ptr<TreeIndex> index_parent_first_rows(const int* parents, const int
   for (std::size_t row = rows; row-- > 0;) size[slot_of(parents[row])] += size[slot_of(children[row])];
   work.add(rows);
 
-  std::unique_ptr<TreeIndex> index(new TreeIndex());
-  index->slots.set_dense_range(lowest, static_cast<std::uint32_t>(slots));
-  index->parent.resize(slots);
-  index->depth.resize(slots);
-  index->jumps.reset(slots);
-  index->jumps.link_root(root_slot);
-  TreeOrder& order = index->order;
-  order.reset(slots, slots);
-  order.reserve_places(slots);
+  std::unique_ptr<TreeIndex> index = tree_index_from_root(lowest, slots, root_slot, size[root_slot]);
   // From its own placing on, the size of a slot gives way to the rank where
   // the range of its next child ends.
   std::vector<std::uint32_t>& range_end = size;
-  order.place(root_slot, 0, size[root_slot]);
-  index->depth.add_new(root_slot, 0);
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t parent = slot_of(parents[row]);
     const std::uint32_t child = slot_of(children[row]);
     const std::uint32_t child_size = size[child];
     const std::uint32_t rank = range_end[parent] -= child_size;
     range_end[child] = rank + child_size;
-    order.place(child, rank, rank + child_size);
-    const int depth = *index->depth.find(parent) + 1;
-    index->depth.add_new(child, depth);
-    index->parent.add_new(child, parents[row]);
-    index->jumps.link_child(child, parent, depth);
+    enter_below(*index, child, parent, parents[row], rank, rank + child_size, *index->depth.find(parent) + 1);
   }
   work.add(rows);
-  index->children.released(rows);
-  index->is_tree = true;
-  return index;
+  return entered_tree(std::move(index), slots);
 }
 
 // The index of edge rows that list a tree parent first, null for other
@@ -386,6 +405,18 @@ std::unique_ptr<TreeIndex> build_parent_first_tree_index(const int* parents, con
                                                          int root, InterruptCountdown& work) {
   if (rows == 0) return build_tree_index(parents, children, rows, root, work);
   return finished_parent_first(index_parent_first_rows(parents, children, rows, 1, root, work));
+}
+
+std::unique_ptr<TreeIndex> build_ranked_tree_index(const RankedTree& tree, InterruptCountdown& work) {
+  const auto slot_of = [&](std::uint32_t rank) { return static_cast<std::uint32_t>(tree.ids[rank] - 1); };
+  std::unique_ptr<TreeIndex> index = tree_index_from_root(1, tree.count, slot_of(0), tree.sizes[0]);
+  for (std::uint32_t rank = 1; rank < tree.count; ++rank) {
+    const std::uint32_t parent = tree.parent_ranks[rank];
+    enter_below(*index, slot_of(rank), slot_of(parent), tree.ids[parent], rank, rank + tree.sizes[rank],
+                static_cast<int>(tree.depths[rank]));
+  }
+  work.add(tree.count);
+  return finished_parent_first(entered_tree(std::move(index), tree.count));
 }
 
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,

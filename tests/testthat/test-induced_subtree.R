@@ -34,6 +34,18 @@ test_that("the cut's index answers as the index built from its edge rows", {
   tree <- call_build_tree(pruning_edges, 6L)
   cuts <- list(call_keep_tips(tree, c(1L, 3L, 4L)), call_drop_tips(tree, 5L), call_drop_tips(tree, c(1L, 2L, 3L)),
                call_extract_clade(tree, 8L), call_extract_clade(tree, 2L))
+  # Deeper cuts of a tree with nodes of two to four children, whose ids
+  # are out of pre-order.
+  withr::local_seed(20261220)
+  shuffled <- sample.int(30L)
+  wide_edges <- edge_rows(cbind(shuffled[c(1L, 1L, 1L, 2L, 2L, 3L, 3L, 3L, 3L, 4L, 4L, 6L, 6L, 6L)],
+                                shuffled[2:15]))
+  wide <- call_build_tree(wide_edges, shuffled[[1]])
+  wide_tips <- setdiff(wide_edges[, 2], wide_edges[, 1])
+  for (size in c(2L, 4L, 6L)) {
+    chosen <- sample(wide_tips, size)
+    cuts <- c(cuts, list(call_keep_tips(wide, chosen), call_drop_tips(wide, chosen)))
+  }
   for (cut in cuts) {
     root <- if (length(cut$ids) == 1L) 1L else cut$tip_count + 1L
     built <- call_build_tree(cut$edge, root)
@@ -41,6 +53,8 @@ test_that("the cut's index answers as the index built from its edge rows", {
     pairs <- expand.grid(a = nodes, b = nodes)
     for (index in list(cut$handle, built)) expect_identical(typeof(index), "externalptr")
     expect_identical(call_node_depths(cut$handle, nodes), call_node_depths(built, nodes))
+    expect_identical(call_parents(cut$handle, nodes), call_parents(built, nodes))
+    expect_identical(call_children(cut$handle, nodes), call_children(built, nodes))
     expect_identical(call_mrca_pairs(cut$handle, pairs$a, pairs$b), call_mrca_pairs(built, pairs$a, pairs$b))
     expect_identical(call_descendants(cut$handle, root, 100L), call_descendants(built, root, 100L))
     expect_identical(.Call(dendrokit:::`_dendrokit_rcpp_summarizeIndex`, cut$handle),
