@@ -283,7 +283,10 @@ test_that("a tree index prints, formats and summarises as its size, root and id 
     list(tree = tree_index(matrix(integer(), ncol = 2), root = -3L),
          output = c("<dendrokit tree index>", "1 node, 0 edges, root -3, ids -3 to -3")),
     list(tree = tree_index(cbind(1L, 2:1002)),
-         output = c("<dendrokit tree index>", "1,002 nodes, 1,001 edges, root 1, ids 1 to 1002"))
+         output = c("<dendrokit tree index>", "1,002 nodes, 1,001 edges, root 1, ids 1 to 1002")),
+    # An id between the others that no row names is no node.
+    list(tree = tree_index(rbind(c(1, 2), c(1, 4))),
+         output = c("<dendrokit tree index>", "3 nodes, 2 edges, root 1, ids 1 to 4"))
   )
   for (case in cases) {
     expect_identical(capture.output(printed <- print(case$tree)), case$output)
