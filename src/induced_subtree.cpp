@@ -287,11 +287,9 @@ SEXP induced_tree_result(TreeIndex& index, const InducedNodes& nodes, SEXP edge,
     work.step();
   }
   // The places are the result in its index's order, with every column of
-  // that index at hand; a tip alone has no rows, and is built as any such
-  // tree is.
+  // that index at hand.
   const Rcpp::RObject handle = tree_handle_of(
-      count > 1 ? build_ranked_tree_index({new_ids.data(), sizes.data(), depths.data(), nodes.parents.data(), count}, work)
-                : build_tree_index(nullptr, nullptr, 0, 1, work));
+      build_ranked_tree_index({new_ids.data(), sizes.data(), depths.data(), nodes.parents.data(), count}, work));
   return Rcpp::List::create(Rcpp::Named("edge") = edge_rows, Rcpp::Named("edge_length") = edge_lengths,
                             Rcpp::Named("handle") = handle, Rcpp::Named("ids") = old_ids,
                             Rcpp::Named("tip_count") = static_cast<int>(tips.size()),

@@ -408,6 +408,8 @@ std::unique_ptr<TreeIndex> build_parent_first_tree_index(const int* parents, con
 }
 
 std::unique_ptr<TreeIndex> build_ranked_tree_index(const RankedTree& tree, InterruptCountdown& work) {
+  // A node alone has no rows to enter: it is built as any rowless tree is.
+  if (tree.count == 1) return build_tree_index(nullptr, nullptr, 0, tree.ids[0], work);
   const auto slot_of = [&](std::uint32_t rank) { return static_cast<std::uint32_t>(tree.ids[rank] - 1); };
   std::unique_ptr<TreeIndex> index = tree_index_from_root(1, tree.count, slot_of(0), tree.sizes[0]);
   for (std::uint32_t rank = 1; rank < tree.count; ++rank) {

@@ -26,10 +26,10 @@ std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* child
 std::unique_ptr<TreeIndex> build_parent_first_tree_index(const int* parents, const int* children, std::size_t rows,
                                                          int root, InterruptCountdown& work);
 
-// A tree of two nodes or more over the ids 1..count, given in the order
-// its index has (tree_order.h), rank by rank: each node's id, the number
-// of nodes of its subtree (itself included), its depth and its parent's
-// rank (read from rank 1 on; rank 0 is the root).
+// A tree over the ids 1..count, given in the order its index has
+// (tree_order.h), rank by rank: each node's id, the number of nodes of its
+// subtree (itself included), its depth and its parent's rank (read from
+// rank 1 on; rank 0 is the root).
 struct RankedTree {
   const int* ids;
   const std::uint32_t* sizes;
