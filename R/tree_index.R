@@ -39,7 +39,12 @@
 #' the field and both counts: one node label per inner node (ape's
 #' `Nnode`, the distinct ids of the first column; `NULL` or
 #' `character(0)` for none), one edge length per row, one number as the
-#' root edge.
+#' root edge. Labels that are numbers, such as the support values that
+#' [ape::consensus()], [ape::prop.clades()] and `phangorn::maxCladeCred()`
+#' give as `node.label`, or logicals, are taken as the text that
+#' [ape::write.tree()] writes for them, [as.character()]'s: `0.5` is
+#' `"0.5"`, `1/3` is `"0.333333333333333"`, `1e5` is `"1e+05"`. `NA` is no
+#' label, as a character `NA` is (where ape writes `NA`).
 #'
 #' A `multiPhylo` gives a list of indexes of class `"dendrokit_trees"` (see
 #' [tree_list-methods]), one per tree, named like it; tip labels kept once

@@ -174,6 +174,42 @@ test_that("a phylo object gives the index of its edge matrix and root tips + 1, 
                fixed = TRUE, class = "dendrokit_error")
 })
 
+test_that("a phylo object's labels that are numbers or logicals are the text ape::write.tree() writes", {
+  # example_phylo: tips 1 to 3, inner nodes 4 (the root) and 5.
+  cases <- list(
+    list(node.label = c(0.5, 1/3), labels = c("t1", "t2", "t3", "0.5", "0.333333333333333")),
+    list(node.label = c(100, 1e-20), labels = c("t1", "t2", "t3", "100", "1e-20")),
+    list(node.label = c(NA, 1e5), labels = c("t1", "t2", "t3", NA, "1e+05")),
+    list(node.label = c(1L, 100000L), labels = c("t1", "t2", "t3", "1", "100000")),
+    list(node.label = c(TRUE, NA), labels = c("t1", "t2", "t3", "TRUE", NA)),
+    list(tip.label = c(1.5, -2, NaN), labels = c("1.5", "-2", "NaN", NA, NA))
+  )
+  for (case in cases) {
+    phylo <- modifyList(example_phylo, case[names(case) != "labels"])
+    tree <- tree_index(phylo)
+    expect_identical(node_label(tree, 1:5), case$labels)
+    expect_identical(tree_index(structure(list(phylo, phylo), class = "multiPhylo"))[[2]]$node_label,
+                     tree$node_label)
+  }
+})
+
+test_that("the support values of ape's and phangorn's summary trees are written as ape writes them", {
+  skip_if_not_installed("ape")
+  trees <- ape::read.tree(text = c("((a,b),(c,d),e);", "((a,b),(c,e),d);", "((a,c),(b,d),e);", "((a,b),(c,d),e);"))
+  supported <- trees[[1]]
+  supported$node.label <- ape::prop.clades(supported, trees) / length(trees)
+  summaries <- list(consensus = ape::consensus(trees, p = 0.5), prop.clades = supported)
+  if (requireNamespace("phangorn", quietly = TRUE)) summaries$maxCladeCred <- phangorn::maxCladeCred(trees)
+  for (name in names(summaries)) {
+    phy <- summaries[[name]]
+    expect_true(is.numeric(phy$node.label), label = name)
+    # An NA support value is no label here, where ape writes NA.
+    unlabelled <- phy
+    unlabelled$node.label[is.na(phy$node.label)] <- ""
+    expect_identical(write_tree(tree_index(phy)), ape::write.tree(unlabelled), label = name)
+  }
+})
+
 test_that("a phylo object's node labels, edge lengths and root edge must fit its edge matrix", {
   # example_phylo: 3 tips, 2 inner nodes (4 and 5), 4 edge rows.
   with_fields <- function(...) modifyList(example_phylo, list(...))
