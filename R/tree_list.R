@@ -31,9 +31,18 @@ NULL
 # A list of tree indexes, as read_tree() and tree_index() give several.
 tree_list <- function(indexes) structure(indexes, class = "dendrokit_trees")
 
-# Whether `tree` is a list of indexes rather than one: a plain list, or a
-# list of class "dendrokit_trees".
-is_tree_list <- function(tree) inherits(tree, "dendrokit_trees") || (is.list(tree) && !is.object(tree))
+# Whether `tree` is a list of trees rather than one: a plain list, a list of
+# class "dendrokit_trees", or a multiPhylo.
+is_tree_list <- function(tree) {
+  inherits(tree, c("dendrokit_trees", "multiPhylo")) || (is.list(tree) && !is.object(tree))
+}
+
+# The trees of a list of them, as a plain list; those of a multiPhylo
+# indexed, so that tip labels kept once for all its trees are each tree's.
+trees_of_list <- function(trees, call) {
+  if (inherits(trees, "multiPhylo")) return(unclass(indexes_of_multiphylo(trees, check = TRUE, call = call)))
+  unclass(trees)
+}
 
 # The trees of a list of tree indexes, as a plain list; an element that is no
 # index (put there by `[[<-`) is refused.

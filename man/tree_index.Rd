@@ -78,6 +78,12 @@ give as \code{node.label}, or logicals, are taken as the text that
 \code{"0.5"}, \code{1/3} is \code{"0.333333333333333"}, \code{1e5} is \code{"1e+05"}. \code{NA} is no
 label, as a character \code{NA} is (where ape writes \code{NA}).
 
+Every function that takes a tree index as \code{tree} (the queries, the cuts,
+\code{\link[=node_label]{node_label()}}, \code{\link[=write_tree]{write_tree()}}, \code{\link[=as_phylo]{as_phylo()}}, \code{\link[=tree_handle]{tree_handle()}}) also
+takes a \code{phylo} object there, and indexes it as here for that call
+alone: the index is built anew at each call, so a tree asked more than
+once is better indexed once.
+
 A \code{multiPhylo} gives a list of indexes of class \code{"dendrokit_trees"} (see
 \link{tree_list-methods}), one per tree, named like it; tip labels kept once
 for all its trees (its attribute \code{"TipLabel"}, as

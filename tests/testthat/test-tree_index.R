@@ -210,6 +210,53 @@ test_that("the support values of ape's and phangorn's summary trees are written 
   }
 })
 
+test_that("every function that takes a tree index takes a phylo object, indexed for the call", {
+  tree <- read_tree(text = "(((a:1,b:2)x:3,c:4)y:5,(d:6,e:7)z:8)r;")
+  phylo <- as_phylo(tree)
+  uses <- list(
+    common_ancestor = function(tree) common_ancestor(tree, "a", c("b", "d")),
+    common_ancestor_of_sets = function(tree) common_ancestor(tree, list(c("a", "b"), c("c", "e"))),
+    node_path = function(tree) node_path(tree, "a", "e"),
+    descendants = function(tree) descendants(tree, "y", tips_only = TRUE),
+    non_descendants = function(tree) non_descendants(tree, "y"),
+    is_ancestor = function(tree) is_ancestor(tree, "y", c("a", "e")),
+    ancestors = function(tree) ancestors(tree, "a"),
+    children = function(tree) children(tree, "y"),
+    parent = function(tree) parent(tree, c("a", "z")),
+    clade_size = function(tree) clade_size(tree, c("x", "r")),
+    node_distance = function(tree) node_distance(tree, "a", "e", lengths = TRUE),
+    node_depth = function(tree) node_depth(tree, c("a", "z"), lengths = TRUE),
+    is_monophyletic = function(tree) is_monophyletic(tree, c("a", "b")),
+    node_label = function(tree) node_label(tree, 1:9),
+    keep_tips = function(tree) write_tree(keep_tips(tree, c("a", "c", "e"))),
+    drop_tips = function(tree) write_tree(drop_tips(tree, "a")),
+    extract_clade = function(tree) write_tree(extract_clade(tree, "y")),
+    write_tree = function(tree) write_tree(tree, node = "x"),
+    as_phylo = function(tree) as_phylo(tree),
+    tree_handle = function(tree) typeof(tree_handle(tree))
+  )
+  for (name in names(uses)) {
+    expect_identical(uses[[name]](phylo), uses[[name]](tree), label = name)
+  }
+  # A phylo object that cannot be indexed is refused as tree_index() refuses it.
+  broken <- phylo
+  broken$node.label <- "x"
+  expect_error(clade_size(broken, 1), "the phylo object's `node.label` must have one label per inner node",
+               fixed = TRUE, class = "dendrokit_error")
+})
+
+test_that("several trees passed as one are refused with a way out", {
+  trees <- read_tree(text = c("((a,b),c);", "((a,c),b);"))
+  cases <- list(
+    list(call = quote(common_ancestor(trees, "a", "b")),
+         message = paste("`tree` must be a tree index made by tree_index(), not an object of class",
+                         "\"dendrokit_trees\"; it holds several trees: query one of them, such as `tree[[1]]`")),
+    list(call = quote(clade_size(as_phylo(trees), "a")),
+         message = "not an object of class \"multiPhylo\"; it holds several trees")
+  )
+  expect_dendrokit_errors(cases)
+})
+
 test_that("a phylo object's node labels, edge lengths and root edge must fit its edge matrix", {
   # example_phylo: 3 tips, 2 inner nodes (4 and 5), 4 edge rows.
   with_fields <- function(...) modifyList(example_phylo, list(...))

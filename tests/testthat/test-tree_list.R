@@ -49,3 +49,12 @@ test_that("the list works as a list, and wherever a list of indexes is taken", {
   expect_error(print(broken), "element 2 of the list is not a tree index but a double vector", fixed = TRUE,
                class = "dendrokit_error")
 })
+
+test_that("a multiPhylo is taken where a list of indexes is, its shared tip labels too", {
+  skip_if_not_installed("ape")
+  phylos <- ape::.compressTipLabel(ape::read.tree(text = c("((a,b),c);", "((a,c),b);")))
+  names(phylos) <- c("p", "q")
+  expect_identical(write_tree(phylos), c("((a,b),c);", "((a,c),b);"))
+  expect_identical(names(as_phylo(phylos)), c("p", "q"))
+  expect_identical(as_phylo(phylos)$q$tip.label, c("a", "b", "c"))
+})
