@@ -225,9 +225,13 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #'
 #' @inheritParams common_ancestor
 #' @param node Node ids or labels (see [tree_index()] for the conversion).
+#'   When missing, every node of the tree (the root and the children of its
+#'   edge rows) in increasing id order, `NA` last: for a tree in ape's
+#'   numbering, the ids 1 to the number of nodes, as ape gives them.
 #' @param lengths `FALSE` to count edges, `TRUE` to sum branch lengths.
 #' @return An integer vector of edge counts, or with `lengths = TRUE` a
-#'   double vector of sums, one per id of `node`.
+#'   double vector of sums, one per id of `node`, without names (as
+#'   [clade_size()] and ape give them).
 #' @seealso [node_distance()], [ancestors()].
 #' @export
 #' @examples
@@ -239,19 +243,23 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #' if (requireNamespace("ape", quietly = TRUE)) {
 #'   set.seed(1)
 #'   phy <- ape::rtree(10)
-#'   depths <- node_depth(tree_index(phy), 1:19, lengths = TRUE)
+#'   depths <- node_depth(tree_index(phy), lengths = TRUE)
 #'   print(all.equal(depths, ape::node.depth.edgelength(phy)))
 #' }
 node_depth <- function(tree, node, lengths = FALSE) {
   tree <- open_tree(tree)
   check_flag(lengths, "lengths", sys.call())
   edge_length <- if (lengths) lengths_for_query(tree, sys.call())
-  node <- node_ids(tree, node)
+  node <- if (missing(node)) node_ids_of_tree(tree) else node_ids(tree, node)
   refusing_call(
     .Call(`_dendrokit_rcpp_getNodeDepths`, tree$handle, node, if (lengths) tree$edge else NULL, edge_length),
     sys.call()
   )
 }
+
+# The ids of every node of `tree`, ascending, NA last: its root and the
+# children of its rows, which are all its nodes when it is a tree.
+node_ids_of_tree <- function(tree) sort(unique(c(tree$root, tree$edge[, 2])), na.last = TRUE)
 
 # The edge lengths of `tree` for a query by length; a tree without them is
 # refused, in `call`.
