@@ -9,15 +9,25 @@
 #' a few lines, however many trees it holds: their number, their sizes in
 #' brief and their first names.
 #'
+#' `c()` of such lists, of tree indexes, or of both, gives one list of class
+#' `"dendrokit_trees"`, as ape's `c()` of `phylo` objects gives a
+#' `multiPhylo`: the trees in the order given, named as `c()` names the
+#' elements of lists (`c(a = tree, trees)` names the first tree `"a"`, the
+#' others by their names in `trees`). It takes `phylo` and `multiPhylo`
+#' objects among them too, indexed as [tree_index()] indexes them. Anything
+#' else is an error of class `"dendrokit_error"` naming its place.
+#'
 #' @param x,object A list of tree indexes, or for `print()` and `format()`
 #'   also its summary.
 #' @param i Which trees to keep, as for any list.
-#' @param ... Ignored.
+#' @param ... For `c()`, the lists of tree indexes and the tree indexes to
+#'   join; otherwise ignored.
+#' @param recursive Ignored: the trees are joined as they are.
 #' @return `summary()`: a list of class `"summary.dendrokit_trees"` with the
 #'   elements `trees` (their number), `tips`, `nodes` and `edges` (one count
 #'   per tree) and `names` (`NULL` for a list without names). `format()`: a
 #'   character vector, one element per line. `print()` returns its argument
-#'   invisibly; `[` a list of class `"dendrokit_trees"`.
+#'   invisibly; `[` and `c()` a list of class `"dendrokit_trees"`.
 #' @seealso [tree_index-methods] for one index.
 #' @name tree_list-methods
 #' @examples
@@ -26,6 +36,7 @@
 #' trees[2:3]
 #' summary(trees)$tips
 #' lapply(trees, common_ancestor, "a", "b")
+#' c(trees[1], more = read_tree(text = "((b,c),a);"))
 NULL
 
 # A list of tree indexes, as read_tree() and tree_index() give several.
@@ -60,6 +71,22 @@ checked_trees <- function(trees, call) {
 #' @rdname tree_list-methods
 #' @export
 `[.dendrokit_trees` <- function(x, i) tree_list(unclass(x)[i])
+
+#' @rdname tree_list-methods
+#' @export
+c.dendrokit_trees <- function(..., recursive = FALSE) {
+  call <- sys.call()
+  parts <- lapply(list(...), function(part) {
+    if (inherits(part, c("dendrokit_tree", "phylo"))) list(as_tree_index(part, call)) else trees_of_list(part, call)
+  })
+  # c() of the parts as plain lists names the trees as it names any list's
+  # elements: by the parts' names and the names within them.
+  tree_list(checked_trees(do.call(c, parts), call))
+}
+
+#' @rdname tree_list-methods
+#' @export
+c.dendrokit_tree <- c.dendrokit_trees
 
 #' @rdname tree_list-methods
 #' @export
