@@ -56,13 +56,15 @@ trees_of_list <- function(trees, call) {
 }
 
 # The trees of a list of tree indexes, as a plain list; an element that is no
-# index (put there by `[[<-`) is refused.
+# index (put there by `[[<-`) is refused, a phylo object with the way to
+# index it.
 checked_trees <- function(trees, call) {
   trees <- unclass(trees)
   for (position in seq_along(trees)) {
-    if (!inherits(trees[[position]], "dendrokit_tree")) {
-      abort(sprintf("element %d of the list is not a tree index but %s", position, describe_type(trees[[position]])),
-            call)
+    tree <- trees[[position]]
+    if (!inherits(tree, "dendrokit_tree")) {
+      shown <- if (inherits(tree, "phylo")) "a phylo object: index it with tree_index()" else describe_type(tree)
+      abort(sprintf("element %d of the list is not a tree index but %s", position, shown), call)
     }
   }
   trees
@@ -75,7 +77,10 @@ checked_trees <- function(trees, call) {
 #' @rdname tree_list-methods
 #' @export
 c.dendrokit_trees <- function(..., recursive = FALSE) {
+  # c() dispatches internally, which names the method in sys.call(); the
+  # user called c().
   call <- sys.call()
+  call[[1]] <- quote(c)
   parts <- lapply(list(...), function(part) {
     if (inherits(part, c("dendrokit_tree", "phylo"))) list(as_tree_index(part, call)) else trees_of_list(part, call)
   })

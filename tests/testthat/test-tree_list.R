@@ -69,8 +69,12 @@ test_that("c() of lists of trees and of trees gives one list of trees, named as 
     expect_identical(names(case$joined), case$names)
     expect_identical(write_tree(case$joined), texts[case$texts])
   }
-  expect_error(c(trees, 5), "element 3 of the list is not a tree index but a double vector", fixed = TRUE,
-               class = "dendrokit_error")
+  refused <- list(
+    list(call = quote(c(trees, 5)), message = "element 3 of the list is not a tree index but a double vector"),
+    list(call = quote(c(lone, list(phylo))),
+         message = "element 2 of the list is not a tree index but a phylo object: index it with tree_index()")
+  )
+  expect_dendrokit_errors(refused)
 })
 
 test_that("a multiPhylo is taken where a list of indexes is, its shared tip labels too", {
