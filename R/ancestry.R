@@ -51,7 +51,9 @@
 #' [clade_size()] and [node_distance()] always do, and [node_path()] does on
 #' an index that has not learnt the id.
 #'
-#' @param tree A tree index made by [tree_index()].
+#' @param tree A tree index made by [tree_index()] or [read_tree()], or a
+#'   `phylo` object, which is indexed for this call alone (index it once
+#'   with [tree_index()] to ask it more than once).
 #' @param a,b Node ids or labels, recycled to a common length: any 32-bit
 #'   integer, including 0, negative ids and `NA`, is an id; numbers must be
 #'   whole, and text names a tip or node label or spells a number (see
@@ -97,11 +99,11 @@
 #' }
 common_ancestor <- function(tree, a, b) {
   if (missing(b)) return(common_ancestor_of_sets(tree, a, sys.call()))
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
-  .Call(`_dendrokit_rcpp_getMRCAOfPairs`, handle, a, b)
+  .Call(`_dendrokit_rcpp_getMRCAOfPairs`, tree$handle, a, b)
 }
 
 #' Path between pairs of nodes
@@ -139,11 +141,11 @@ common_ancestor <- function(tree, a, b) {
 #'   print(node_label(tree, node_path(tree, "t1", "t2")))
 #' }
 node_path <- function(tree, from, to) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   from <- node_ids(tree, from)
   to <- node_ids(tree, to)
   count <- pair_count(from, to, "from", "to")
-  paths <- .Call(`_dendrokit_rcpp_getNodePathsOfPairs`, handle, from, to)
+  paths <- .Call(`_dendrokit_rcpp_getNodePathsOfPairs`, tree$handle, from, to)
   if (count == 1) paths[[1]] else paths
 }
 

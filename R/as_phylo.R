@@ -20,7 +20,9 @@
 #' with the message and `kind` that [tree_index()] gives for the same rows.
 #'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
-#'   list of them (such as the `"dendrokit_trees"` list of several trees).
+#'   list of them (such as the `"dendrokit_trees"` list of several trees);
+#'   a `phylo` or `multiPhylo` object is indexed first, as [tree_index()]
+#'   indexes it.
 #' @return A `phylo` object, or for a list a `multiPhylo` one.
 #' @seealso [write_tree()], [read_tree()].
 #' @export
@@ -35,7 +37,7 @@
 as_phylo <- function(tree) {
   call <- sys.call()
   if (is_tree_list(tree)) {
-    return(structure(lapply(unclass(tree), phylo_of, call = call), class = "multiPhylo"))
+    return(structure(lapply(trees_of_list(tree, call), phylo_of, call = call), class = "multiPhylo"))
   }
   phylo_of(tree, call)
 }
@@ -57,7 +59,7 @@ plain_labels <- function(labels) .Call(`_dendrokit_rcpp_plainLabels`, labels)
 # The parts of a phylo object for a tree index, in ape's numbering, and
 # `ids`, the index's id of each of their ids (NULL when they are the same).
 phylo_parts <- function(tree, call) {
-  check_tree_index(tree, call)
+  tree <- as_tree_index(tree, call)
   edge <- tree$edge[, 1:2, drop = FALSE]
   rows <- refusing_call(.Call(`_dendrokit_rcpp_orderRowsInPreorder`, edge, tree$root), call)
   parents <- edge[, 1]

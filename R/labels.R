@@ -47,7 +47,7 @@
 #'   print(c(phy$tip.label, phy$node.label))
 #' }
 node_label <- function(tree, ids) {
-  open_handle(tree)
+  tree <- open_tree(tree)
   ids <- node_ids(tree, ids)
   # Each vector is indexed apart, so that labels kept in a store (a read
   # tree's) become strings only where they are asked for.

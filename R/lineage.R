@@ -50,11 +50,11 @@
 #'   }
 #' }
 is_ancestor <- function(tree, ancestor, node) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   ancestor <- node_ids(tree, ancestor)
   node <- node_ids(tree, node)
   pair_count(ancestor, node, "ancestor", "node")
-  refusing_call(.Call(`_dendrokit_rcpp_getAncestryOfPairs`, handle, ancestor, node), sys.call())
+  refusing_call(.Call(`_dendrokit_rcpp_getAncestryOfPairs`, tree$handle, ancestor, node), sys.call())
 }
 
 #' Ancestors of nodes
@@ -86,9 +86,9 @@ is_ancestor <- function(tree, ancestor, node) {
 #'   }
 #' }
 ancestors <- function(tree, node) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   node <- node_ids(tree, node)
-  lines <- refusing_call(.Call(`_dendrokit_rcpp_getAncestors`, handle, node), sys.call())
+  lines <- refusing_call(.Call(`_dendrokit_rcpp_getAncestors`, tree$handle, node), sys.call())
   if (length(lines) == 1) lines[[1]] else lines
 }
 
@@ -128,10 +128,10 @@ ancestors <- function(tree, node) {
 #'   }
 #' }
 clade_size <- function(tree, node, tips_only = TRUE) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   node <- node_ids(tree, node)
   check_flag(tips_only, "tips_only", sys.call())
-  refusing_call(.Call(`_dendrokit_rcpp_getCladeSizes`, handle, node, tips_only), sys.call())
+  refusing_call(.Call(`_dendrokit_rcpp_getCladeSizes`, tree$handle, node, tips_only), sys.call())
 }
 
 #' Distances between nodes
@@ -194,14 +194,14 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #'   }
 #' }
 node_distance <- function(tree, a, b, lengths = FALSE) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   check_flag(lengths, "lengths", sys.call())
   edge_length <- if (lengths) lengths_for_query(tree, sys.call())
   a <- node_ids(tree, a)
   b <- node_ids(tree, b)
   pair_count(a, b, "a", "b")
   refusing_call(
-    .Call(`_dendrokit_rcpp_getNodeDistances`, handle, a, b, if (lengths) tree$edge else NULL, edge_length),
+    .Call(`_dendrokit_rcpp_getNodeDistances`, tree$handle, a, b, if (lengths) tree$edge else NULL, edge_length),
     sys.call()
   )
 }
@@ -225,9 +225,13 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #'
 #' @inheritParams common_ancestor
 #' @param node Node ids or labels (see [tree_index()] for the conversion).
+#'   When missing, every node of the tree (the root and the children of its
+#'   edge rows) in increasing id order, `NA` last: for a tree in ape's
+#'   numbering, the ids 1 to the number of nodes, as ape gives them.
 #' @param lengths `FALSE` to count edges, `TRUE` to sum branch lengths.
 #' @return An integer vector of edge counts, or with `lengths = TRUE` a
-#'   double vector of sums, one per id of `node`.
+#'   double vector of sums, one per id of `node`, without names (as
+#'   [clade_size()] and ape give them).
 #' @seealso [node_distance()], [ancestors()].
 #' @export
 #' @examples
@@ -239,19 +243,23 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #' if (requireNamespace("ape", quietly = TRUE)) {
 #'   set.seed(1)
 #'   phy <- ape::rtree(10)
-#'   depths <- node_depth(tree_index(phy), 1:19, lengths = TRUE)
+#'   depths <- node_depth(tree_index(phy), lengths = TRUE)
 #'   print(all.equal(depths, ape::node.depth.edgelength(phy)))
 #' }
 node_depth <- function(tree, node, lengths = FALSE) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   check_flag(lengths, "lengths", sys.call())
   edge_length <- if (lengths) lengths_for_query(tree, sys.call())
-  node <- node_ids(tree, node)
+  node <- if (missing(node)) node_ids_of_tree(tree) else node_ids(tree, node)
   refusing_call(
-    .Call(`_dendrokit_rcpp_getNodeDepths`, handle, node, if (lengths) tree$edge else NULL, edge_length),
+    .Call(`_dendrokit_rcpp_getNodeDepths`, tree$handle, node, if (lengths) tree$edge else NULL, edge_length),
     sys.call()
   )
 }
+
+# The ids of every node of `tree`, ascending, NA last: its root and the
+# children of its rows, which are all its nodes when it is a tree.
+node_ids_of_tree <- function(tree) sort(unique(c(tree$root, tree$edge[, 2])), na.last = TRUE)
 
 # The edge lengths of `tree` for a query by length; a tree without them is
 # refused, in `call`.
@@ -289,27 +297,27 @@ lengths_for_query <- function(tree, call) {
 #' children(tree, c(1, 4))
 #' parent(tree, c(4, 6, 1))
 children <- function(tree, node) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   node <- node_ids(tree, node)
-  found <- refusing_call(.Call(`_dendrokit_rcpp_getChildren`, handle, node), sys.call())
+  found <- refusing_call(.Call(`_dendrokit_rcpp_getChildren`, tree$handle, node), sys.call())
   if (length(found) == 1) found[[1]] else found
 }
 
 #' @rdname children
 #' @export
 parent <- function(tree, node) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   node <- node_ids(tree, node)
-  refusing_call(.Call(`_dendrokit_rcpp_getParents`, handle, node), sys.call())
+  refusing_call(.Call(`_dendrokit_rcpp_getParents`, tree$handle, node), sys.call())
 }
 
 # The common ancestor of each set of ids, for common_ancestor() without `b`:
 # one for a vector, one per element for a list, named like it.
 common_ancestor_of_sets <- function(tree, nodes, call) {
-  handle <- open_handle(tree, call)
+  tree <- open_tree(tree, call)
   sets <- if (is.list(nodes)) nodes else list(nodes)
   ids <- lapply(sets, function(set) node_ids(tree, set, "a", call))
-  found <- refusing_call(.Call(`_dendrokit_rcpp_getMRCAOfSets`, handle, ids), call)
+  found <- refusing_call(.Call(`_dendrokit_rcpp_getMRCAOfSets`, tree$handle, ids), call)
   if (is.list(nodes)) names(found) <- names(nodes)
   found
 }

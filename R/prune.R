@@ -88,35 +88,35 @@
 #'   print(all.equal(as_phylo(extract_clade(tree_index(phy), 60)), ape::extract.clade(phy, 60)))
 #' }
 keep_tips <- function(tree, tips) {
-  cut_tree(tree, tips, "tips", sys.call(), function(handle, ids) {
-    .Call(`_dendrokit_rcpp_keepTips`, handle, ids, tree$edge, tree$edge_length)
+  cut_tree(tree, tips, "tips", sys.call(), function(tree, ids) {
+    .Call(`_dendrokit_rcpp_keepTips`, tree$handle, ids, tree$edge, tree$edge_length)
   })
 }
 
 #' @rdname keep_tips
 #' @export
 drop_tips <- function(tree, tips) {
-  cut_tree(tree, tips, "tips", sys.call(), function(handle, ids) {
-    .Call(`_dendrokit_rcpp_dropTips`, handle, ids, tree$edge, tree$edge_length)
+  cut_tree(tree, tips, "tips", sys.call(), function(tree, ids) {
+    .Call(`_dendrokit_rcpp_dropTips`, tree$handle, ids, tree$edge, tree$edge_length)
   })
 }
 
 #' @rdname keep_tips
 #' @export
 extract_clade <- function(tree, node) {
-  cut_tree(tree, node, "node", sys.call(), function(handle, ids) {
-    .Call(`_dendrokit_rcpp_extractClade`, handle, ids, tree$edge, tree$edge_length)
+  cut_tree(tree, node, "node", sys.call(), function(tree, ids) {
+    .Call(`_dendrokit_rcpp_extractClade`, tree$handle, ids, tree$edge, tree$edge_length)
   })
 }
 
-# The index that `cut(handle, ids)`, a pruning routine's call, cuts from
-# `tree` for the ids of `nodes` (one id for the argument `node`); `call` is
-# the user's call, for errors.
+# The index that `cut(tree, ids)`, a pruning routine's call on the opened
+# index, cuts from `tree` for the ids of `nodes` (one id for the argument
+# `node`); `call` is the user's call, for errors.
 cut_tree <- function(tree, nodes, arg, call, cut) {
-  handle <- open_handle(tree, call)
+  tree <- open_tree(tree, call)
   ids <- node_ids(tree, nodes, arg, call)
   if (arg == "node") ids <- single_id(ids, arg, call)
-  pruned_index(tree, refusing_call(cut(handle, ids), call))
+  pruned_index(tree, refusing_call(cut(tree, ids), call))
 }
 
 #' Are tips a clade?
@@ -154,11 +154,11 @@ cut_tree <- function(tree, nodes, arg, call, cut) {
 #'   print(ape::is.monophyletic(phy, c("a", "d")))
 #' }
 is_monophyletic <- function(tree, tips) {
-  handle <- open_handle(tree)
   call <- sys.call()
+  tree <- open_tree(tree, call)
   sets <- if (is.list(tips)) tips else list(tips)
   ids <- lapply(sets, function(set) node_ids(tree, set, "tips", call))
-  found <- refusing_call(.Call(`_dendrokit_rcpp_isMonophyletic`, handle, ids), call)
+  found <- refusing_call(.Call(`_dendrokit_rcpp_isMonophyletic`, tree$handle, ids), call)
   if (is.list(tips)) names(found) <- names(tips)
   found
 }

@@ -76,14 +76,14 @@
 #'   }
 #' }
 descendants <- function(tree, node, max_id = NULL, tips_only = FALSE) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   node <- node_ids(tree, node)
   max_id <- id_bound(tree, max_id, allow_negative = TRUE)
   check_flag(tips_only, "tips_only", sys.call())
   subtrees <- if (tips_only) {
-    .Call(`_dendrokit_rcpp_getTipsOfNodes`, handle, node, max_id)
+    .Call(`_dendrokit_rcpp_getTipsOfNodes`, tree$handle, node, max_id)
   } else {
-    .Call(`_dendrokit_rcpp_getDescendantsOfNodes`, handle, node, max_id)
+    .Call(`_dendrokit_rcpp_getDescendantsOfNodes`, tree$handle, node, max_id)
   }
   if (length(node) == 1) subtrees[[1]] else subtrees
 }
@@ -91,10 +91,10 @@ descendants <- function(tree, node, max_id = NULL, tips_only = FALSE) {
 #' @rdname descendants
 #' @export
 non_descendants <- function(tree, node, max_id = NULL) {
-  handle <- open_handle(tree)
+  tree <- open_tree(tree)
   node <- single_id(node_ids(tree, node), "node", sys.call())
   max_id <- id_bound(tree, max_id, allow_negative = FALSE)
-  .Call(`_dendrokit_rcpp_getNonDescendantsFast`, handle, node, max_id)
+  .Call(`_dendrokit_rcpp_getNonDescendantsFast`, tree$handle, node, max_id)
 }
 
 # `max_id` as given, or the tree's largest id; one whole number, not NA, and

@@ -39,7 +39,18 @@
 #' the field and both counts: one node label per inner node (ape's
 #' `Nnode`, the distinct ids of the first column; `NULL` or
 #' `character(0)` for none), one edge length per row, one number as the
-#' root edge.
+#' root edge. Labels that are numbers, such as the support values that
+#' [ape::consensus()], [ape::prop.clades()] and `phangorn::maxCladeCred()`
+#' give as `node.label`, or logicals, are taken as the text that
+#' [ape::write.tree()] writes for them, [as.character()]'s: `0.5` is
+#' `"0.5"`, `1/3` is `"0.333333333333333"`, `1e5` is `"1e+05"`. `NA` is no
+#' label, as a character `NA` is (where ape writes `NA`).
+#'
+#' Every function that takes a tree index as `tree` (the queries, the cuts,
+#' [node_label()], [write_tree()], [as_phylo()], [tree_handle()]) also
+#' takes a `phylo` object there, and indexes it as here for that call
+#' alone: the index is built anew at each call, so a tree asked more than
+#' once is better indexed once.
 #'
 #' A `multiPhylo` gives a list of indexes of class `"dendrokit_trees"` (see
 #' [tree_list-methods]), one per tree, named like it; tip labels kept once
@@ -258,7 +269,8 @@ new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_labe
 #'
 #' Most users never need this: the query functions call it themselves.
 #'
-#' @param tree A tree index made by [tree_index()].
+#' @param tree A tree index made by [tree_index()], or a `phylo` object,
+#'   which is indexed for this call.
 #' @return An external pointer to the native index.
 #' @export
 #' @examples
@@ -278,30 +290,33 @@ new_tree_index <- function(handle, edge, root, edge_length, tip_label, node_labe
 #'   print(ape::getMRCA(phy, c("t1", "t2")))
 #' }
 tree_handle <- function(tree) {
-  open_handle(tree)
+  open_tree(tree)$handle
 }
 
-# Every query takes its handle from here; `call` is the exported function's
-# call, for the error.
-open_handle <- function(tree, call = sys.call(-1)) {
-  check_tree_index(tree, call)
+# Every function that queries a tree opens it here, and works on the index
+# this returns, whose native handle is live: rebuilt when it came back null
+# from readRDS(). `call` is the exported function's call, for errors.
+open_tree <- function(tree, call = sys.call(-1)) {
+  tree <- as_tree_index(tree, call)
   if (identical(tree$handle, null_handle)) {
     tree$handle <- .Call(`_dendrokit_rcpp_buildTree`, tree$edge, tree$root)
   }
-  tree$handle
+  tree
 }
 
-# Refuses anything but a tree index. Functions that read only the index's
-# fields (its edge rows, labels and lengths) check this alone: the native
-# index that open_handle() would rebuild after readRDS() is not theirs to
-# pay for.
-check_tree_index <- function(tree, call) {
-  if (!inherits(tree, "dendrokit_tree")) {
-    abort(sprintf(
-      "`tree` must be a tree index made by tree_index(), not an object of class \"%s\"",
-      class(tree)[1]
-    ), call)
-  }
+# The tree index that `tree` stands for: itself, or a phylo object indexed
+# for the call, as tree_index() indexes it. Anything else is refused.
+# Functions that read only the index's fields (its edge rows, labels and
+# lengths) take it from here: the native index that open_tree() would
+# rebuild after readRDS() is not theirs to pay for.
+as_tree_index <- function(tree, call) {
+  if (inherits(tree, "dendrokit_tree")) return(tree)
+  if (inherits(tree, "phylo")) return(index_of_phylo(tree, edge_length = NULL, check = TRUE, call = call))
+  several <- inherits(tree, c("dendrokit_trees", "multiPhylo"))
+  abort(sprintf(
+    "`tree` must be a tree index made by tree_index(), not an object of class \"%s\"%s",
+    class(tree)[1], if (several) "; it holds several trees: query one of them, such as `tree[[1]]`" else ""
+  ), call)
 }
 
 # A null external pointer to compare handles with; made once, since new()

@@ -56,8 +56,14 @@ infer_root <- function(edge, call) {
   ), call)
 }
 
+# A phylo object's labels as text. Numbers (support values, as
+# ape::consensus(), prop.clades() and phangorn::maxCladeCred() give them)
+# and logicals become the text that ape::write.tree() writes for them,
+# as.character()'s, so that both packages name a node alike; NA stays NA,
+# no label.
 labels_of <- function(labels, field, call) {
   if (is.null(labels) || is.character(labels)) return(labels)
+  if (is.numeric(labels) || is.logical(labels)) return(as.character(labels))
   abort(sprintf("the phylo object's `%s` must be a character vector, not %s", field, describe_type(labels)), call)
 }
 

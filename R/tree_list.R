@@ -9,15 +9,25 @@
 #' a few lines, however many trees it holds: their number, their sizes in
 #' brief and their first names.
 #'
+#' `c()` of such lists, of tree indexes, or of both, gives one list of class
+#' `"dendrokit_trees"`, as ape's `c()` of `phylo` objects gives a
+#' `multiPhylo`: the trees in the order given, named as `c()` names the
+#' elements of lists (`c(a = tree, trees)` names the first tree `"a"`, the
+#' others by their names in `trees`). It takes `phylo` and `multiPhylo`
+#' objects among them too, indexed as [tree_index()] indexes them. Anything
+#' else is an error of class `"dendrokit_error"` naming its place.
+#'
 #' @param x,object A list of tree indexes, or for `print()` and `format()`
 #'   also its summary.
 #' @param i Which trees to keep, as for any list.
-#' @param ... Ignored.
+#' @param ... For `c()`, the lists of tree indexes and the tree indexes to
+#'   join; otherwise ignored.
+#' @param recursive Ignored: the trees are joined as they are.
 #' @return `summary()`: a list of class `"summary.dendrokit_trees"` with the
 #'   elements `trees` (their number), `tips`, `nodes` and `edges` (one count
 #'   per tree) and `names` (`NULL` for a list without names). `format()`: a
 #'   character vector, one element per line. `print()` returns its argument
-#'   invisibly; `[` a list of class `"dendrokit_trees"`.
+#'   invisibly; `[` and `c()` a list of class `"dendrokit_trees"`.
 #' @seealso [tree_index-methods] for one index.
 #' @name tree_list-methods
 #' @examples
@@ -26,23 +36,35 @@
 #' trees[2:3]
 #' summary(trees)$tips
 #' lapply(trees, common_ancestor, "a", "b")
+#' c(trees[1], more = read_tree(text = "((b,c),a);"))
 NULL
 
 # A list of tree indexes, as read_tree() and tree_index() give several.
 tree_list <- function(indexes) structure(indexes, class = "dendrokit_trees")
 
-# Whether `tree` is a list of indexes rather than one: a plain list, or a
-# list of class "dendrokit_trees".
-is_tree_list <- function(tree) inherits(tree, "dendrokit_trees") || (is.list(tree) && !is.object(tree))
+# Whether `tree` is a list of trees rather than one: a plain list, a list of
+# class "dendrokit_trees", or a multiPhylo.
+is_tree_list <- function(tree) {
+  inherits(tree, c("dendrokit_trees", "multiPhylo")) || (is.list(tree) && !is.object(tree))
+}
+
+# The trees of a list of them, as a plain list; those of a multiPhylo
+# indexed, so that tip labels kept once for all its trees are each tree's.
+trees_of_list <- function(trees, call) {
+  if (inherits(trees, "multiPhylo")) return(unclass(indexes_of_multiphylo(trees, check = TRUE, call = call)))
+  unclass(trees)
+}
 
 # The trees of a list of tree indexes, as a plain list; an element that is no
-# index (put there by `[[<-`) is refused.
+# index (put there by `[[<-`) is refused, a phylo object with the way to
+# index it.
 checked_trees <- function(trees, call) {
   trees <- unclass(trees)
   for (position in seq_along(trees)) {
-    if (!inherits(trees[[position]], "dendrokit_tree")) {
-      abort(sprintf("element %d of the list is not a tree index but %s", position, describe_type(trees[[position]])),
-            call)
+    tree <- trees[[position]]
+    if (!inherits(tree, "dendrokit_tree")) {
+      shown <- if (inherits(tree, "phylo")) "a phylo object: index it with tree_index()" else describe_type(tree)
+      abort(sprintf("element %d of the list is not a tree index but %s", position, shown), call)
     }
   }
   trees
@@ -51,6 +73,25 @@ checked_trees <- function(trees, call) {
 #' @rdname tree_list-methods
 #' @export
 `[.dendrokit_trees` <- function(x, i) tree_list(unclass(x)[i])
+
+#' @rdname tree_list-methods
+#' @export
+c.dendrokit_trees <- function(..., recursive = FALSE) {
+  # c() dispatches internally, which names the method in sys.call(); the
+  # user called c().
+  call <- sys.call()
+  call[[1]] <- quote(c)
+  parts <- lapply(list(...), function(part) {
+    if (inherits(part, c("dendrokit_tree", "phylo"))) list(as_tree_index(part, call)) else trees_of_list(part, call)
+  })
+  # c() of the parts as plain lists names the trees as it names any list's
+  # elements: by the parts' names and the names within them.
+  tree_list(checked_trees(do.call(c, parts), call))
+}
+
+#' @rdname tree_list-methods
+#' @export
+c.dendrokit_tree <- c.dendrokit_trees
 
 #' @rdname tree_list-methods
 #' @export

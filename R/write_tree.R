@@ -25,7 +25,9 @@
 #' tree.
 #'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
-#'   list of them (such as the `"dendrokit_trees"` list of several trees).
+#'   list of them (such as the `"dendrokit_trees"` list of several trees);
+#'   a `phylo` or `multiPhylo` object is indexed first, as [tree_index()]
+#'   indexes it.
 #' @param file A path or a connection to write the text to, or `""` to
 #'   return it.
 #' @param node `NULL` for the whole tree, or one node (an id or label, see
@@ -41,7 +43,7 @@
 #' write_tree(tree, node = "x")
 write_tree <- function(tree, file = "", node = NULL) {
   call <- sys.call()
-  trees <- if (is_tree_list(tree)) unclass(tree) else list(tree)
+  trees <- if (is_tree_list(tree)) trees_of_list(tree, call) else list(tree)
   if (!is.null(node) && length(trees) != 1) abort("`node` needs one tree, not a list of them", call)
   texts <- vapply(trees, newick_text, character(1), node = node, call = call, USE.NAMES = FALSE)
   if (identical(file, "")) return(texts)
@@ -56,8 +58,8 @@ write_tree <- function(tree, file = "", node = NULL) {
 # it; any other, and labels that R has to make UTF-8, take the parts of its
 # phylo object.
 newick_text <- function(tree, node, call) {
+  tree <- as_tree_index(tree, call)
   if (is.null(node)) {
-    check_tree_index(tree, call)
     text <- .Call(`_dendrokit_rcpp_writeTreeNewick`, tree$edge, tree$root, tree$tip_label, tree$node_label,
                   tree$edge_length, tree$root_edge)
     if (!is.null(text)) return(text)

@@ -8,7 +8,9 @@ as_phylo(tree)
 }
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
-list of them (such as the \code{"dendrokit_trees"} list of several trees).}
+list of them (such as the \code{"dendrokit_trees"} list of several trees);
+a \code{phylo} or \code{multiPhylo} object is indexed first, as \code{\link[=tree_index]{tree_index()}}
+indexes it.}
 }
 \value{
 A \code{phylo} object, or for a list a \code{multiPhylo} one.

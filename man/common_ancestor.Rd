@@ -7,7 +7,9 @@
 common_ancestor(tree, a, b)
 }
 \arguments{
-\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
+\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
+\code{phylo} object, which is indexed for this call alone (index it once
+with \code{\link[=tree_index]{tree_index()}} to ask it more than once).}
 
 \item{a, b}{Node ids or labels, recycled to a common length: any 32-bit
 integer, including 0, negative ids and \code{NA}, is an id; numbers must be

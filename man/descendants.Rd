@@ -10,7 +10,9 @@ descendants(tree, node, max_id = NULL, tips_only = FALSE)
 non_descendants(tree, node, max_id = NULL)
 }
 \arguments{
-\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
+\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
+\code{phylo} object, which is indexed for this call alone (index it once
+with \code{\link[=tree_index]{tree_index()}} to ask it more than once).}
 
 \item{node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion):
 one for \code{non_descendants()}, any number for \code{descendants()}.}

@@ -7,15 +7,21 @@
 node_depth(tree, node, lengths = FALSE)
 }
 \arguments{
-\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
+\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
+\code{phylo} object, which is indexed for this call alone (index it once
+with \code{\link[=tree_index]{tree_index()}} to ask it more than once).}
 
-\item{node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion).}
+\item{node}{Node ids or labels (see \code{\link[=tree_index]{tree_index()}} for the conversion).
+When missing, every node of the tree (the root and the children of its
+edge rows) in increasing id order, \code{NA} last: for a tree in ape's
+numbering, the ids 1 to the number of nodes, as ape gives them.}
 
 \item{lengths}{\code{FALSE} to count edges, \code{TRUE} to sum branch lengths.}
 }
 \value{
 An integer vector of edge counts, or with \code{lengths = TRUE} a
-double vector of sums, one per id of \code{node}.
+double vector of sums, one per id of \code{node}, without names (as
+\code{\link[=clade_size]{clade_size()}} and ape give them).
 }
 \description{
 For each node, the number of edges from the root down to it, or with
@@ -43,7 +49,7 @@ node_depth(tree, c("a", "b", "x", "c", "r"), lengths = TRUE)
 if (requireNamespace("ape", quietly = TRUE)) {
   set.seed(1)
   phy <- ape::rtree(10)
-  depths <- node_depth(tree_index(phy), 1:19, lengths = TRUE)
+  depths <- node_depth(tree_index(phy), lengths = TRUE)
   print(all.equal(depths, ape::node.depth.edgelength(phy)))
 }
 }

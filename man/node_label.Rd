@@ -7,7 +7,9 @@
 node_label(tree, ids)
 }
 \arguments{
-\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
+\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
+\code{phylo} object, which is indexed for this call alone (index it once
+with \code{\link[=tree_index]{tree_index()}} to ask it more than once).}
 
 \item{ids}{Node ids or labels.}
 }

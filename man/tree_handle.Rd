@@ -7,7 +7,8 @@
 tree_handle(tree)
 }
 \arguments{
-\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}.}
+\item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}}, or a \code{phylo} object,
+which is indexed for this call.}
 }
 \value{
 An external pointer to the native index.

@@ -71,7 +71,18 @@ must fit the edge matrix, or the call is a \code{"dendrokit_error"} naming
 the field and both counts: one node label per inner node (ape's
 \code{Nnode}, the distinct ids of the first column; \code{NULL} or
 \code{character(0)} for none), one edge length per row, one number as the
-root edge.
+root edge. Labels that are numbers, such as the support values that
+\code{\link[ape:consensus]{ape::consensus()}}, \code{\link[ape:boot.phylo]{ape::prop.clades()}} and \code{phangorn::maxCladeCred()}
+give as \code{node.label}, or logicals, are taken as the text that
+\code{\link[ape:write.tree]{ape::write.tree()}} writes for them, \code{\link[=as.character]{as.character()}}'s: \code{0.5} is
+\code{"0.5"}, \code{1/3} is \code{"0.333333333333333"}, \code{1e5} is \code{"1e+05"}. \code{NA} is no
+label, as a character \code{NA} is (where ape writes \code{NA}).
+
+Every function that takes a tree index as \code{tree} (the queries, the cuts,
+\code{\link[=node_label]{node_label()}}, \code{\link[=write_tree]{write_tree()}}, \code{\link[=as_phylo]{as_phylo()}}, \code{\link[=tree_handle]{tree_handle()}}) also
+takes a \code{phylo} object there, and indexes it as here for that call
+alone: the index is built anew at each call, so a tree asked more than
+once is better indexed once.
 
 A \code{multiPhylo} gives a list of indexes of class \code{"dendrokit_trees"} (see
 \link{tree_list-methods}), one per tree, named like it; tip labels kept once

@@ -3,6 +3,8 @@
 \name{tree_list-methods}
 \alias{tree_list-methods}
 \alias{[.dendrokit_trees}
+\alias{c.dendrokit_trees}
+\alias{c.dendrokit_tree}
 \alias{summary.dendrokit_trees}
 \alias{format.summary.dendrokit_trees}
 \alias{format.dendrokit_trees}
@@ -11,6 +13,10 @@
 \title{A list of tree indexes}
 \usage{
 \method{[}{dendrokit_trees}(x, i)
+
+\method{c}{dendrokit_trees}(..., recursive = FALSE)
+
+\method{c}{dendrokit_tree}(..., recursive = FALSE)
 
 \method{summary}{dendrokit_trees}(object, ...)
 
@@ -28,14 +34,17 @@ also its summary.}
 
 \item{i}{Which trees to keep, as for any list.}
 
-\item{...}{Ignored.}
+\item{...}{For \code{c()}, the lists of tree indexes and the tree indexes to
+join; otherwise ignored.}
+
+\item{recursive}{Ignored: the trees are joined as they are.}
 }
 \value{
 \code{summary()}: a list of class \code{"summary.dendrokit_trees"} with the
 elements \code{trees} (their number), \code{tips}, \code{nodes} and \code{edges} (one count
 per tree) and \code{names} (\code{NULL} for a list without names). \code{format()}: a
 character vector, one element per line. \code{print()} returns its argument
-invisibly; \code{[} a list of class \code{"dendrokit_trees"}.
+invisibly; \code{[} and \code{c()} a list of class \code{"dendrokit_trees"}.
 }
 \description{
 \code{\link[=read_tree]{read_tree()}} of a text of several trees, and \code{\link[=tree_index]{tree_index()}} of a
@@ -47,12 +56,22 @@ class) work on it, and every function that takes a list of indexes
 a few lines, however many trees it holds: their number, their sizes in
 brief and their first names.
 }
+\details{
+\code{c()} of such lists, of tree indexes, or of both, gives one list of class
+\code{"dendrokit_trees"}, as ape's \code{c()} of \code{phylo} objects gives a
+\code{multiPhylo}: the trees in the order given, named as \code{c()} names the
+elements of lists (\code{c(a = tree, trees)} names the first tree \code{"a"}, the
+others by their names in \code{trees}). It takes \code{phylo} and \code{multiPhylo}
+objects among them too, indexed as \code{\link[=tree_index]{tree_index()}} indexes them. Anything
+else is an error of class \code{"dendrokit_error"} naming its place.
+}
 \examples{
 trees <- read_tree(text = c("((a,b),c);", "((a,c),b);", "(((a,b),c),d);"))
 trees
 trees[2:3]
 summary(trees)$tips
 lapply(trees, common_ancestor, "a", "b")
+c(trees[1], more = read_tree(text = "((b,c),a);"))
 }
 \seealso{
 \link{tree_index-methods} for one index.

@@ -231,3 +231,20 @@ test_that("distances by length are the sum of the lengths along the path, whatev
   ours <- node_distance(tree, a, b, lengths = TRUE)
   expect_lte(max(abs(ours - expected) / pmax(expected, .Machine$double.xmin)), 4 * .Machine$double.eps)
 })
+
+test_that("node_depth() without nodes gives every node of the tree, in id order as ape does", {
+  cases <- list(
+    list(tree = tree_index(example_edge), depths = c(0L, 1L, 1L, 2L, 2L, 2L)),
+    # Ids of any sign and NA: ascending, NA last.
+    list(tree = tree_index(rbind(c(10L, -3L), c(10L, 7L), c(7L, NA))), depths = c(1L, 1L, 0L, 2L)),
+    list(tree = read_tree(text = "((a,b)x,c)r;"), depths = c(2L, 2L, 1L, 0L, 1L)),
+    list(tree = read_tree(text = "a;"), depths = 0L)
+  )
+  for (case in cases) {
+    expect_identical(node_depth(case$tree), case$depths)
+  }
+  skip_if_not_installed("ape")
+  for (phy in random_phylos()) {
+    expect_equal(node_depth(tree_index(phy), lengths = TRUE), ape::node.depth.edgelength(phy))
+  }
+})

@@ -174,6 +174,89 @@ test_that("a phylo object gives the index of its edge matrix and root tips + 1, 
                fixed = TRUE, class = "dendrokit_error")
 })
 
+test_that("a phylo object's labels that are numbers or logicals are the text ape::write.tree() writes", {
+  # example_phylo: tips 1 to 3, inner nodes 4 (the root) and 5.
+  cases <- list(
+    list(node.label = c(0.5, 1/3), labels = c("t1", "t2", "t3", "0.5", "0.333333333333333")),
+    list(node.label = c(100, 1e-20), labels = c("t1", "t2", "t3", "100", "1e-20")),
+    list(node.label = c(NA, 1e5), labels = c("t1", "t2", "t3", NA, "1e+05")),
+    list(node.label = c(1L, 100000L), labels = c("t1", "t2", "t3", "1", "100000")),
+    list(node.label = c(TRUE, NA), labels = c("t1", "t2", "t3", "TRUE", NA)),
+    list(tip.label = c(1.5, -2, NaN), labels = c("1.5", "-2", "NaN", NA, NA))
+  )
+  for (case in cases) {
+    phylo <- modifyList(example_phylo, case[names(case) != "labels"])
+    tree <- tree_index(phylo)
+    expect_identical(node_label(tree, 1:5), case$labels)
+    expect_identical(tree_index(structure(list(phylo, phylo), class = "multiPhylo"))[[2]]$node_label,
+                     tree$node_label)
+  }
+})
+
+test_that("the support values of ape's and phangorn's summary trees are written as ape writes them", {
+  skip_if_not_installed("ape")
+  trees <- ape::read.tree(text = c("((a,b),(c,d),e);", "((a,b),(c,e),d);", "((a,c),(b,d),e);", "((a,b),(c,d),e);"))
+  supported <- trees[[1]]
+  supported$node.label <- ape::prop.clades(supported, trees) / length(trees)
+  summaries <- list(consensus = ape::consensus(trees, p = 0.5), prop.clades = supported)
+  if (requireNamespace("phangorn", quietly = TRUE)) summaries$maxCladeCred <- phangorn::maxCladeCred(trees)
+  for (name in names(summaries)) {
+    phy <- summaries[[name]]
+    expect_true(is.numeric(phy$node.label), label = name)
+    # An NA support value is no label here, where ape writes NA.
+    unlabelled <- phy
+    unlabelled$node.label[is.na(phy$node.label)] <- ""
+    expect_identical(write_tree(tree_index(phy)), ape::write.tree(unlabelled), label = name)
+  }
+})
+
+test_that("every function that takes a tree index takes a phylo object, indexed for the call", {
+  tree <- read_tree(text = "(((a:1,b:2)x:3,c:4)y:5,(d:6,e:7)z:8)r;")
+  phylo <- as_phylo(tree)
+  uses <- list(
+    common_ancestor = function(tree) common_ancestor(tree, "a", c("b", "d")),
+    common_ancestor_of_sets = function(tree) common_ancestor(tree, list(c("a", "b"), c("c", "e"))),
+    node_path = function(tree) node_path(tree, "a", "e"),
+    descendants = function(tree) descendants(tree, "y", tips_only = TRUE),
+    non_descendants = function(tree) non_descendants(tree, "y"),
+    is_ancestor = function(tree) is_ancestor(tree, "y", c("a", "e")),
+    ancestors = function(tree) ancestors(tree, "a"),
+    children = function(tree) children(tree, "y"),
+    parent = function(tree) parent(tree, c("a", "z")),
+    clade_size = function(tree) clade_size(tree, c("x", "r")),
+    node_distance = function(tree) node_distance(tree, "a", "e", lengths = TRUE),
+    node_depth = function(tree) node_depth(tree, c("a", "z"), lengths = TRUE),
+    is_monophyletic = function(tree) is_monophyletic(tree, c("a", "b")),
+    node_label = function(tree) node_label(tree, 1:9),
+    keep_tips = function(tree) write_tree(keep_tips(tree, c("a", "c", "e"))),
+    drop_tips = function(tree) write_tree(drop_tips(tree, "a")),
+    extract_clade = function(tree) write_tree(extract_clade(tree, "y")),
+    write_tree = function(tree) write_tree(tree, node = "x"),
+    as_phylo = function(tree) as_phylo(tree),
+    tree_handle = function(tree) typeof(tree_handle(tree))
+  )
+  for (name in names(uses)) {
+    expect_identical(uses[[name]](phylo), uses[[name]](tree), label = name)
+  }
+  # A phylo object that cannot be indexed is refused as tree_index() refuses it.
+  broken <- phylo
+  broken$node.label <- "x"
+  expect_error(clade_size(broken, 1), "the phylo object's `node.label` must have one label per inner node",
+               fixed = TRUE, class = "dendrokit_error")
+})
+
+test_that("several trees passed as one are refused with a way out", {
+  trees <- read_tree(text = c("((a,b),c);", "((a,c),b);"))
+  cases <- list(
+    list(call = quote(common_ancestor(trees, "a", "b")),
+         message = paste("`tree` must be a tree index made by tree_index(), not an object of class",
+                         "\"dendrokit_trees\"; it holds several trees: query one of them, such as `tree[[1]]`")),
+    list(call = quote(clade_size(as_phylo(trees), "a")),
+         message = "not an object of class \"multiPhylo\"; it holds several trees")
+  )
+  expect_dendrokit_errors(cases)
+})
+
 test_that("a phylo object's node labels, edge lengths and root edge must fit its edge matrix", {
   # example_phylo: 3 tips, 2 inner nodes (4 and 5), 4 edge rows.
   with_fields <- function(...) modifyList(example_phylo, list(...))

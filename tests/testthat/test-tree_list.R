@@ -49,3 +49,39 @@ test_that("the list works as a list, and wherever a list of indexes is taken", {
   expect_error(print(broken), "element 2 of the list is not a tree index but a double vector", fixed = TRUE,
                class = "dendrokit_error")
 })
+
+test_that("c() of lists of trees and of trees gives one list of trees, named as c() names list elements", {
+  trees <- read_tree(text = c("#NEXUS", "begin trees;", "tree one = ((a,b),c);", "tree two = ((a,c),b);", "end;"))
+  lone <- read_tree(text = "((b,c),a);")
+  phylo <- as_phylo(lone)
+  cases <- list(
+    list(joined = c(trees, trees[2]), names = c("one", "two", "two"), texts = c(1, 2, 2)),
+    list(joined = c(lone, lone), names = NULL, texts = c(3, 3)),
+    list(joined = c(first = lone, trees), names = c("first", "one", "two"), texts = c(3, 1, 2)),
+    list(joined = c(trees[1], lone), names = c("one", ""), texts = c(1, 3)),
+    list(joined = c(trees, phylo, recursive = TRUE), names = c("one", "two", ""), texts = c(1, 2, 3)),
+    list(joined = c(lone, as_phylo(trees)), names = c("", "one", "two"), texts = c(3, 1, 2)),
+    list(joined = c(read_tree(text = c("((a,b),c);", "((a,c),b);")), list(lone)), names = NULL, texts = c(1, 2, 3))
+  )
+  texts <- c("((a,b),c);", "((a,c),b);", "((b,c),a);")
+  for (case in cases) {
+    expect_s3_class(case$joined, "dendrokit_trees")
+    expect_identical(names(case$joined), case$names)
+    expect_identical(write_tree(case$joined), texts[case$texts])
+  }
+  refused <- list(
+    list(call = quote(c(trees, 5)), message = "element 3 of the list is not a tree index but a double vector"),
+    list(call = quote(c(lone, list(phylo))),
+         message = "element 2 of the list is not a tree index but a phylo object: index it with tree_index()")
+  )
+  expect_dendrokit_errors(refused)
+})
+
+test_that("a multiPhylo is taken where a list of indexes is, its shared tip labels too", {
+  skip_if_not_installed("ape")
+  phylos <- ape::.compressTipLabel(ape::read.tree(text = c("((a,b),c);", "((a,c),b);")))
+  names(phylos) <- c("p", "q")
+  expect_identical(write_tree(phylos), c("((a,b),c);", "((a,c),b);"))
+  expect_identical(names(as_phylo(phylos)), c("p", "q"))
+  expect_identical(as_phylo(phylos)$q$tip.label, c("a", "b", "c"))
+})
