@@ -33,9 +33,11 @@
 #'
 #' @section Where ape differs:
 #' - A single tip (kept, left by `drop_tips()`, or a tip given to
-#'   `extract_clade()`) gives a tree of one node, that tip. ape gives a tree
-#'   of two nodes joined by the tip's own edge, its parent as the root;
-#'   `extract.clade()` refuses a tip.
+#'   `extract_clade()`) gives a tree of one node, that tip, with its label as
+#'   tip label: [write_tree()] writes it `a;`, and [as_phylo()] gives a
+#'   `phylo` of that one tip, without edges. ape gives a tree of two nodes
+#'   joined by the tip's own edge, its parent as the root; `extract.clade()`
+#'   refuses a tip.
 #' - Keeping every tip, dropping none, or the clade of the root gives `tree`
 #'   itself, as ape does, nodes of one child included.
 #' - Keeping no tip, or dropping every tip, is an error, where ape's

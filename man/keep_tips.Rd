@@ -64,9 +64,11 @@ old root edge's length on the new root, whatever lay between.
 
 \itemize{
 \item A single tip (kept, left by \code{drop_tips()}, or a tip given to
-\code{extract_clade()}) gives a tree of one node, that tip. ape gives a tree
-of two nodes joined by the tip's own edge, its parent as the root;
-\code{extract.clade()} refuses a tip.
+\code{extract_clade()}) gives a tree of one node, that tip, with its label as
+tip label: \code{\link[=write_tree]{write_tree()}} writes it \code{a;}, and \code{\link[=as_phylo]{as_phylo()}} gives a
+\code{phylo} of that one tip, without edges. ape gives a tree of two nodes
+joined by the tip's own edge, its parent as the root; \code{extract.clade()}
+refuses a tip.
 \item Keeping every tip, dropping none, or the clade of the root gives \code{tree}
 itself, as ape does, nodes of one child included.
 \item Keeping no tip, or dropping every tip, is an error, where ape's
