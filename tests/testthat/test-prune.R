@@ -170,6 +170,42 @@ test_that("a tree of one tip, cut or read or indexed, keeps its label as tip lab
   }
 })
 
+test_that("a missing length stays on its edge and makes the sums across it missing, as ape's cuts give them", {
+  skip_if_not_installed("ape")
+  phy <- ape::read.tree(text = "(((a:1,b:2)x:3,(c:4)y:1)w:2,(d:1,e:2)z:5)r;")
+  labels <- c(phy$tip.label, phy$node.label)
+  cuts <- list(
+    keep = list(ours = function(tree) keep_tips(tree, c("a", "c", "d")),
+                ape = function(phy) ape::keep.tip(phy, c("a", "c", "d"))),
+    drop = list(ours = function(tree) drop_tips(tree, c("c", "e")), ape = function(phy) ape::drop.tip(phy, c("c", "e"))),
+    clade = list(ours = function(tree) extract_clade(tree, "x"), ape = function(phy) ape::extract.clade(phy, "x"))
+  )
+  # Missing lengths by the label of their edge's child: on edges kept as they
+  # are, summed into others, and left out of the result.
+  for (missing in list(c(x = NaN), c(x = NA), c(y = NA, d = NaN), c(a = NaN, z = NA), c(e = NA))) {
+    missed <- phy
+    missed$edge.length[match(match(names(missing), labels), phy$edge[, 2])] <- missing
+    tree <- tree_index(missed)
+    for (cut in names(cuts)) {
+      label <- paste(cut, paste(names(missing), missing, collapse = " "))
+      theirs <- cuts[[cut]]$ape(missed)
+      expect_same_tree(cuts[[cut]]$ours(tree), theirs, label)
+      expect_identical(as_phylo(cuts[[cut]]$ours(tree))$edge.length, theirs$edge.length, label = label)
+    }
+  }
+  # The root edge above a new root, x, sums the same way, NA before NaN.
+  rooted <- structure(list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)), tip.label = c("a", "b", "c"),
+                           Nnode = 2L), class = "phylo")
+  cases <- list(list(x = NaN, root = 1, sum = NaN), list(x = 3, root = NaN, sum = NaN), list(x = NA, root = 1, sum = NA),
+                list(x = NA, root = NaN, sum = NA), list(x = NaN, root = NA_real_, sum = NA))
+  for (case in cases) {
+    rooted$edge.length <- c(case$x, 1, 2, 4)
+    rooted$root.edge <- case$root
+    expect_identical(keep_tips(tree_index(rooted), c("a", "b"))$root_edge, as.double(case$sum),
+                     label = paste(case$x, case$root))
+  }
+})
+
 test_that("tips outside the tree, inner nodes, empty sets and non-trees are refused, naming them", {
   tree <- read_tree(text = "(((a,b)x,c)y,(d,e)z)r;")
   edge_only <- tree_index(rbind(c(1, 2), c(1, 3)))
