@@ -56,23 +56,25 @@ phylo_of <- function(tree, call) {
 
 plain_labels <- function(labels) .Call(`_dendrokit_rcpp_plainLabels`, labels)
 
-# The parts of a phylo object for a tree index, in ape's numbering, and
-# `ids`, the index's id of each of their ids (NULL when they are the same).
+# The parts of a phylo object for a tree index, in ape's numbering, with
+# `root`, the root's id in it, and `ids`, the index's id of each of their ids
+# (NULL when they are the same).
 phylo_parts <- function(tree, call) {
   tree <- as_tree_index(tree, call)
   edge <- tree$edge[, 1:2, drop = FALSE]
   rows <- refusing_call(.Call(`_dendrokit_rcpp_orderRowsInPreorder`, edge, tree$root), call)
   parents <- edge[, 1]
   children <- edge[, 2]
-  tip_count <- sum(!children %in% parents)
-  node_count <- nrow(edge) + 1L - tip_count
   # Nodes without rows below them are tips; ape numbers tips 1..n and inner
-  # nodes n + 1 on, the root first.
-  if (is_ape_numbered(tree, parents, tip_count, node_count)) {
+  # nodes n + 1 on, the root first. A tree without rows is one tip, its root.
+  tip_count <- if (nrow(edge) == 0L) 1L else sum(!children %in% parents)
+  node_count <- nrow(edge) + 1L - tip_count
+  root <- if (node_count == 0L) 1L else tip_count + 1L
+  if (is_ape_numbered(tree, parents, root, tip_count, node_count)) {
     return(list(
-      edge = edge, edge_length = tree$edge_length, node_count = node_count,
+      edge = edge, edge_length = tree$edge_length, node_count = node_count, root = root,
       tip_label = as.character(if (length(tree$tip_label) == tip_count) tree$tip_label else seq_len(tip_count)),
-      node_label = if (length(tree$node_label) == node_count) tree$node_label,
+      node_label = if (node_count > 0L && length(tree$node_label) == node_count) tree$node_label,
       root_edge = tree$root_edge, ids = NULL, preorder = identical(rows, seq_len(nrow(edge)))
     ))
   }
@@ -84,14 +86,16 @@ phylo_parts <- function(tree, call) {
   tips <- seq_len(tip_count)
   list(
     edge = matrix(match(ordered, ids), ncol = 2), edge_length = tree$edge_length[rows], node_count = node_count,
-    tip_label = labels[tips], node_label = labels[-tips], root_edge = tree$root_edge, ids = ids, preorder = TRUE
+    root = root, tip_label = labels[tips], node_label = if (node_count > 0L) labels[-tips],
+    root_edge = tree$root_edge, ids = ids, preorder = TRUE
   )
 }
 
-# Whether the index's ids are ape's numbering for its tips and inner nodes.
-# Of a tree, whose ids are distinct: exactly the ids 1..tips + nodes, with no
-# parent among the first `tip_count`, which are then its tips.
-is_ape_numbered <- function(tree, parents, tip_count, node_count) {
-  isTRUE(tree$root == tip_count + 1L && tree$min_id == 1L && tree$max_id == tip_count + node_count &&
+# Whether the index's ids are ape's numbering for its tips and inner nodes,
+# `root` the id ape gives the root. Of a tree, whose ids are distinct:
+# exactly the ids 1..tips + nodes, with no parent among the first
+# `tip_count`, which are then its tips.
+is_ape_numbered <- function(tree, parents, root, tip_count, node_count) {
+  isTRUE(tree$root == root && tree$min_id == 1L && tree$max_id == tip_count + node_count &&
     tree$node_count == tip_count + node_count && !any(parents <= tip_count))
 }

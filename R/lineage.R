@@ -152,9 +152,13 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' here, where adding them in turn gives 0). This holds whenever the
 #' absolute values of the lengths on the path add up to less than `2^1022`
 #' (about 4.5e307); an infinite length on the path makes the distance
-#' infinite (`NaN` with infinities of both signs). Lengths off the path,
-#' above the pair, an infinite one included, play no part. [node_depth()]
-#' and the edges of [keep_tips()] and its kin are summed the same way.
+#' infinite (`NaN` with infinities of both signs). A missing length on the
+#' path makes the distance missing: `NA` where one on the path is R's `NA`,
+#' otherwise `NaN` (as [read_tree()] reads a length that the text leaves
+#' out), as [ape::dist.nodes()] gives them. Lengths off the path, above the
+#' pair, an infinite or missing one included, play no part, so a missing
+#' length is never an error. [node_depth()] and the edges of [keep_tips()]
+#' and its kin are summed the same way.
 #'
 #' Each sum comes from three distances from the root, kept as pairs of
 #' doubles (about twice a double's precision), whenever their error bound
@@ -165,8 +169,7 @@ clade_size <- function(tree, node, tips_only = TRUE) {
 #' halfway between two doubles, a non-finite length anywhere in the tree)
 #' are added exactly, edge by edge along the path, in time proportional to
 #' its length. The root distances are computed once per tree index at the
-#' first call by length, in one pass; a missing length on an edge of the
-#' tree is an error at that first call.
+#' first call by length, in one pass.
 #'
 #' @inheritParams common_ancestor
 #' @param a,b Node ids or labels (see [tree_index()] for the conversion),
@@ -215,7 +218,9 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #' nodes asked for). The root's own edge (`root_edge`) is not counted, as
 #' neither counts it. Sums are exact, rounded once, as described in
 #' "Exact sums" in [node_distance()]: the depth by lengths of a node is its
-#' distance from the root. A few nodes are summed edge by edge up to the
+#' distance from the root, missing (`NA` or `NaN`) when a length above it
+#' is, where ape's `node.depth.edgelength()` refuses a tree with any
+#' missing length. A few nodes are summed edge by edge up to the
 #' root, until such climbs (and those of [keep_tips()]) have taken a quarter
 #' as many steps as the tree has nodes; after that, and for many nodes at
 #' once, the root distances are computed once for the whole tree.

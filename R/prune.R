@@ -31,11 +31,25 @@
 #' a root edge gives a result without one. Here ape differs: it keeps the
 #' old root edge's length on the new root, whatever lay between.
 #'
+#' @section Missing lengths:
+#' An edge of the result that is an edge of `tree` keeps its length, missing
+#' or not. One that stands for several has their sum, which is missing
+#' where one of them is: `NA` where one is R's `NA`, otherwise `NaN` (as
+#' [read_tree()] reads a length that the text leaves out), whatever their
+#' order; the root edge of the result (above) is summed so too. Lengths
+#' that no edge of the result stands for play no part, so a missing length
+#' is never an error here. ape's sums give the same, by R's arithmetic,
+#' except where `NA` and `NaN` meet in one sum, where R leaves open which
+#' of them comes out. [write_tree()] writes `NA` as `NA` and leaves `NaN`
+#' out.
+#'
 #' @section Where ape differs:
 #' - A single tip (kept, left by `drop_tips()`, or a tip given to
-#'   `extract_clade()`) gives a tree of one node, that tip. ape gives a tree
-#'   of two nodes joined by the tip's own edge, its parent as the root;
-#'   `extract.clade()` refuses a tip.
+#'   `extract_clade()`) gives a tree of one node, that tip, with its label as
+#'   tip label: [write_tree()] writes it `a;`, and [as_phylo()] gives a
+#'   `phylo` of that one tip, without edges. ape gives a tree of two nodes
+#'   joined by the tip's own edge, its parent as the root; `extract.clade()`
+#'   refuses a tip.
 #' - Keeping every tip, dropping none, or the clade of the root gives `tree`
 #'   itself, as ape does, nodes of one child included.
 #' - Keeping no tip, or dropping every tip, is an error, where ape's
@@ -59,9 +73,9 @@
 #' indexed as [tree_index()] indexes any tree.
 #'
 #' Ids that are no tips of `tree` (for `extract_clade()`, no node of it)
-#' are errors of class `"dendrokit_error"` that name them, as are an
-#' index that is not a tree (built with `check = FALSE`) and a missing edge
-#' length; see [is_ancestor()] for ids outside the tree.
+#' are errors of class `"dendrokit_error"` that name them, as is an index
+#' that is not a tree (built with `check = FALSE`), which has no subtrees to
+#' take; see [is_ancestor()] for ids outside the tree.
 #'
 #' @inheritParams common_ancestor
 #' @param tips Tip ids or labels (see [tree_index()] for the conversion); a
@@ -202,8 +216,13 @@ phylo_labels_of <- function(tree, ids, parts) {
 pruned_root_edge <- function(tree, root) {
   if (is.null(tree$root_edge) || root == tree$root) return(tree$root_edge)
   if (is.null(tree$edge_length)) return(NULL)
-  tree$root_edge + node_depth(tree, root, lengths = TRUE)
+  depth <- node_depth(tree, root, lengths = TRUE)
+  # NA wins over NaN, as in the native sums: R's `+` keeps either.
+  if (is_na_length(depth)) depth else if (is_na_length(tree$root_edge)) tree$root_edge else tree$root_edge + depth
 }
+
+# Whether a length is R's NA, not another NaN.
+is_na_length <- function(length) is.na(length) && !is.nan(length)
 
 # `labels[ids]`, made natively where it can be (a plain character vector):
 # there it costs a fraction of R's subset of a large tree's labels.

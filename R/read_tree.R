@@ -25,9 +25,10 @@
 #' first tree), where ape's numbering is undefined, follow in the order
 #' they appear.
 #'
-#' A tree without parentheses is one node, the root, numbered 1, with its
-#' label as node label: `a;` (a tip alone, as `write_tree(x, node = "a")`
-#' writes it) and `;` (a node without a label) both read; ape reads
+#' A tree without parentheses is one tip, which is the root, numbered 1,
+#' with its label as tip label: `a;` (a tip alone, as
+#' `write_tree(x, node = "a")` writes it) and `;` (a tip without a label)
+#' both read, as the tree of one tip that [keep_tips()] gives; ape reads
 #' neither.
 #'
 #' @section Differences from ape:
@@ -176,6 +177,13 @@ read_tree <- function(file, text = NULL, comments = FALSE) {
 # node labels, lengths; and its root length and comments besides.
 index_of_read_tree <- function(tree) {
   root <- length(tree$tip_label) + 1L
+  # A tree of one node is that tip, labelled (or not, "") as a tip, as a cut
+  # to one tip and a phylo of one tip are: the reader gives its label as the
+  # root's.
+  if (nrow(tree$edge) == 0L) {
+    tree$tip_label <- if (length(tree$node_label) == 1L) tree$node_label else ""
+    tree$node_label <- NULL
+  }
   index <- new_tree_index(tree$handle, tree$edge, root, tree$edge_length, tree$tip_label, tree$node_label, tree$root_edge)
   if (!is.null(tree$comments)) {
     attr(index, "comments") <- data.frame(node = tree$comments$node, comment = tree$comments$comment,

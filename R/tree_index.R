@@ -30,8 +30,9 @@
 #'
 #' A `phylo` object (as made by the ape package, or any list of class
 #' `"phylo"` with an `edge` matrix and `tip.label`) is indexed by its `edge`
-#' matrix, with the root `length(tip.label) + 1` as in ape's numbering; no
-#' phylogenetics package is needed for this. The index keeps its
+#' matrix, with the root `length(tip.label) + 1` as in ape's numbering (or
+#' 1, its one tip, when it has no edges, as [as_phylo()] gives a tree of one
+#' node); no phylogenetics package is needed for this. The index keeps its
 #' `tip.label` and `node.label`, so that queries take labels as well as ids
 #' (see [node_label()]), its `edge.length`, and its `root.edge` as the
 #' element `root_edge` (which [write_tree()] and [as_phylo()] keep). These
@@ -175,10 +176,11 @@ tree_index <- function(edge, root, edge_length = NULL, check = TRUE) {
 index_of_phylo <- function(phylo, root, edge_length, check, call) {
   if (!is.list(phylo) || !is.matrix(phylo$edge)) abort("the phylo object has no `edge` matrix", call)
   if (missing(root)) {
-    if (is.null(phylo$tip.label)) {
+    if (is.null(phylo$tip.label) && nrow(phylo$edge) > 0L) {
       abort("the phylo object has no `tip.label` to count its tips by; pass `root`", call)
     }
-    root <- length(phylo$tip.label) + 1L
+    # Without edges, the tree is its one tip, which is its root.
+    root <- if (nrow(phylo$edge) == 0L) 1L else length(phylo$tip.label) + 1L
   }
   tip_label <- labels_of(phylo$tip.label, "tip.label", call)
   edge <- edge_matrix(phylo$edge, call)

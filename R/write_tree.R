@@ -9,9 +9,10 @@
 #' the same double, so `read_tree(text = write_tree(x))` gives the lengths
 #' back bit for bit; `NA` is written `NA`, as ape writes it, and `NaN` (a
 #' missing length) is left out. The root's length follows the root when the
-#' index has one. A lone node is written as its label alone: `a;` for a tip,
-#' `;` for a node without a label; [read_tree()] reads both back as a tree
-#' of one node.
+#' index has one. A tree of one node is its one tip, written as its label
+#' alone: `a;`, or `;` for an empty label (as read from `;`), or its id
+#' (`1;`) for an index of edge rows, which has no labels; [read_tree()]
+#' reads each back as that tree of one tip.
 #'
 #' The text is UTF-8: labels marked as latin1 or native text are converted,
 #' so that ape and [read_tree()] read back the same labels, whatever
@@ -65,7 +66,7 @@ newick_text <- function(tree, node, call) {
     if (!is.null(text)) return(text)
   }
   parts <- phylo_parts(tree, call)
-  start <- length(parts$tip_label) + 1L
+  start <- parts$root
   root_edge <- parts$root_edge
   if (!is.null(node)) {
     node <- single_id(node_ids(tree, node, "node", call), "node", call)

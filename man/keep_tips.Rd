@@ -62,13 +62,29 @@ a root edge gives a result without one. Here ape differs: it keeps the
 old root edge's length on the new root, whatever lay between.
 }
 
+\section{Missing lengths}{
+
+An edge of the result that is an edge of \code{tree} keeps its length, missing
+or not. One that stands for several has their sum, which is missing
+where one of them is: \code{NA} where one is R's \code{NA}, otherwise \code{NaN} (as
+\code{\link[=read_tree]{read_tree()}} reads a length that the text leaves out), whatever their
+order; the root edge of the result (above) is summed so too. Lengths
+that no edge of the result stands for play no part, so a missing length
+is never an error here. ape's sums give the same, by R's arithmetic,
+except where \code{NA} and \code{NaN} meet in one sum, where R leaves open which
+of them comes out. \code{\link[=write_tree]{write_tree()}} writes \code{NA} as \code{NA} and leaves \code{NaN}
+out.
+}
+
 \section{Where ape differs}{
 
 \itemize{
 \item A single tip (kept, left by \code{drop_tips()}, or a tip given to
-\code{extract_clade()}) gives a tree of one node, that tip. ape gives a tree
-of two nodes joined by the tip's own edge, its parent as the root;
-\code{extract.clade()} refuses a tip.
+\code{extract_clade()}) gives a tree of one node, that tip, with its label as
+tip label: \code{\link[=write_tree]{write_tree()}} writes it \code{a;}, and \code{\link[=as_phylo]{as_phylo()}} gives a
+\code{phylo} of that one tip, without edges. ape gives a tree of two nodes
+joined by the tip's own edge, its parent as the root; \code{extract.clade()}
+refuses a tip.
 \item Keeping every tip, dropping none, or the clade of the root gives \code{tree}
 itself, as ape does, nodes of one child included.
 \item Keeping no tip, or dropping every tip, is an error, where ape's
@@ -95,9 +111,9 @@ subtrees; \code{extract_clade()} one pass over the clade. The result is
 indexed as \code{\link[=tree_index]{tree_index()}} indexes any tree.
 
 Ids that are no tips of \code{tree} (for \code{extract_clade()}, no node of it)
-are errors of class \code{"dendrokit_error"} that name them, as are an
-index that is not a tree (built with \code{check = FALSE}) and a missing edge
-length; see \code{\link[=is_ancestor]{is_ancestor()}} for ids outside the tree.
+are errors of class \code{"dendrokit_error"} that name them, as is an index
+that is not a tree (built with \code{check = FALSE}), which has no subtrees to
+take; see \code{\link[=is_ancestor]{is_ancestor()}} for ids outside the tree.
 }
 
 \examples{

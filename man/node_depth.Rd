@@ -31,7 +31,9 @@ give them (for every node, in id order, where this function takes the
 nodes asked for). The root's own edge (\code{root_edge}) is not counted, as
 neither counts it. Sums are exact, rounded once, as described in
 "Exact sums" in \code{\link[=node_distance]{node_distance()}}: the depth by lengths of a node is its
-distance from the root. A few nodes are summed edge by edge up to the
+distance from the root, missing (\code{NA} or \code{NaN}) when a length above it
+is, where ape's \code{node.depth.edgelength()} refuses a tree with any
+missing length. A few nodes are summed edge by edge up to the
 root, until such climbs (and those of \code{\link[=keep_tips]{keep_tips()}}) have taken a quarter
 as many steps as the tree has nodes; after that, and for many nodes at
 once, the root distances are computed once for the whole tree.

@@ -40,9 +40,13 @@ with unlimited precision: lengths of any sizes and signs, such as
 here, where adding them in turn gives 0). This holds whenever the
 absolute values of the lengths on the path add up to less than \code{2^1022}
 (about 4.5e307); an infinite length on the path makes the distance
-infinite (\code{NaN} with infinities of both signs). Lengths off the path,
-above the pair, an infinite one included, play no part. \code{\link[=node_depth]{node_depth()}}
-and the edges of \code{\link[=keep_tips]{keep_tips()}} and its kin are summed the same way.
+infinite (\code{NaN} with infinities of both signs). A missing length on the
+path makes the distance missing: \code{NA} where one on the path is R's \code{NA},
+otherwise \code{NaN} (as \code{\link[=read_tree]{read_tree()}} reads a length that the text leaves
+out), as \code{\link[ape:cophenetic.phylo]{ape::dist.nodes()}} gives them. Lengths off the path, above the
+pair, an infinite or missing one included, play no part, so a missing
+length is never an error. \code{\link[=node_depth]{node_depth()}} and the edges of \code{\link[=keep_tips]{keep_tips()}}
+and its kin are summed the same way.
 
 Each sum comes from three distances from the root, kept as pairs of
 doubles (about twice a double's precision), whenever their error bound
@@ -53,8 +57,7 @@ of all its lengths and H its height in edges, the bound is
 halfway between two doubles, a non-finite length anywhere in the tree)
 are added exactly, edge by edge along the path, in time proportional to
 its length. The root distances are computed once per tree index at the
-first call by length, in one pass; a missing length on an edge of the
-tree is an error at that first call.
+first call by length, in one pass.
 }
 
 \examples{

@@ -54,9 +54,10 @@ the order they appear. Tips that are not in the table (or not in the
 first tree), where ape's numbering is undefined, follow in the order
 they appear.
 
-A tree without parentheses is one node, the root, numbered 1, with its
-label as node label: \code{a;} (a tip alone, as \code{write_tree(x, node = "a")}
-writes it) and \verb{;} (a node without a label) both read; ape reads
+A tree without parentheses is one tip, which is the root, numbered 1,
+with its label as tip label: \code{a;} (a tip alone, as
+\code{write_tree(x, node = "a")} writes it) and \verb{;} (a tip without a label)
+both read, as the tree of one tip that \code{\link[=keep_tips]{keep_tips()}} gives; ape reads
 neither.
 }
 

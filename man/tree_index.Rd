@@ -62,8 +62,9 @@ an error, and the lineage queries refuse ids with no single place in it.
 
 A \code{phylo} object (as made by the ape package, or any list of class
 \code{"phylo"} with an \code{edge} matrix and \code{tip.label}) is indexed by its \code{edge}
-matrix, with the root \code{length(tip.label) + 1} as in ape's numbering; no
-phylogenetics package is needed for this. The index keeps its
+matrix, with the root \code{length(tip.label) + 1} as in ape's numbering (or
+1, its one tip, when it has no edges, as \code{\link[=as_phylo]{as_phylo()}} gives a tree of one
+node); no phylogenetics package is needed for this. The index keeps its
 \code{tip.label} and \code{node.label}, so that queries take labels as well as ids
 (see \code{\link[=node_label]{node_label()}}), its \code{edge.length}, and its \code{root.edge} as the
 element \code{root_edge} (which \code{\link[=write_tree]{write_tree()}} and \code{\link[=as_phylo]{as_phylo()}} keep). These

@@ -33,9 +33,10 @@ Edge lengths are written in the shortest decimal text that reads back to
 the same double, so \code{read_tree(text = write_tree(x))} gives the lengths
 back bit for bit; \code{NA} is written \code{NA}, as ape writes it, and \code{NaN} (a
 missing length) is left out. The root's length follows the root when the
-index has one. A lone node is written as its label alone: \code{a;} for a tip,
-\verb{;} for a node without a label; \code{\link[=read_tree]{read_tree()}} reads both back as a tree
-of one node.
+index has one. A tree of one node is its one tip, written as its label
+alone: \code{a;}, or \verb{;} for an empty label (as read from \verb{;}), or its id
+(\code{1;}) for an index of edge rows, which has no labels; \code{\link[=read_tree]{read_tree()}}
+reads each back as that tree of one tip.
 }
 \details{
 The text is UTF-8: labels marked as latin1 or native text are converted,

@@ -1,6 +1,5 @@
 #include "clade_cache.h"
 
-#include "errors.h"
 #include "interrupts.h"
 #include "ranked_tree.h"
 #include "tree_index.h"
@@ -106,9 +105,10 @@ const CladeCache& clade_edge_lengths(TreeIndex& index, const int* child_ids, con
   for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(child_ids[row]);
     if (!index.jumps.covers(slot) || slot == root) continue;
-    if (std::isnan(lengths[row])) stop_missing_edge_length(static_cast<double>(row) + 1, child_ids[row]);
     above[slot] = lengths[row];
-    absolute_total += std::fabs(lengths[row]);
+    // A missing length makes the root distances below it NaN, which prove
+    // no sum, so it is left out of the bound of the others.
+    if (!std::isnan(lengths[row])) absolute_total += std::fabs(lengths[row]);
     work.step();
   }
   cache.absolute_length_total = absolute_total;

@@ -87,8 +87,8 @@ bool climbs_outgrow_distances(TreeIndex& index, std::size_t edges);
 // from: `child_ids` is their child column and `lengths` holds one length per
 // row. The length of a row goes to its child; rows whose child is outside
 // the cover, and the root's own row if it has one, are not read. A missing
-// (NA or NaN) length that would be read is an error naming the row, and
-// leaves the lengths uncomputed.
+// length (NA or NaN) is kept as it is: the root distances below it are NaN,
+// and the sums that path_length gives across it missing.
 const CladeCache& clade_path_lengths(TreeIndex& index, const int* child_ids, const double* lengths,
                                      std::size_t rows, InterruptCountdown& work);
 
@@ -100,11 +100,13 @@ const CladeCache& clade_ranked_distances(TreeIndex& index, const RankedTree& ran
 // `meeting`, from a cache with lengths: the exact sum rounded once to the
 // nearest double (ties to even), as long as the absolute values of the
 // lengths on the path add up to less than 2^1022; an infinite length on the
-// path makes it infinite (or NaN, with infinities of both signs), and no
-// length off the path plays a part. The three root distances give it in a
-// few operations whenever their error bound proves the rounding; otherwise
-// (cancellation, a tie, a non-finite length anywhere in the tree) the
-// lengths of the path are added exactly, one edge at a time.
+// path makes it infinite (or NaN, with infinities of both signs), a missing
+// one makes it R's NA if one on the path is NA and NaN otherwise (ExactSum),
+// and no length off the path plays a part. The three root distances give it
+// in a few operations whenever their error bound proves the rounding;
+// otherwise (cancellation, a tie, a missing length on the path or above
+// it, an infinite one anywhere in the tree) the lengths of the path are
+// added exactly, one edge at a time.
 double path_length(const TreeIndex& index, const CladeCache& cache, std::uint32_t slot1, std::uint32_t slot2,
                    std::uint32_t meeting);
 

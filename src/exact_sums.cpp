@@ -1,5 +1,7 @@
 #include "exact_sums.h"
 
+#include "missing_lengths.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -7,7 +9,14 @@ namespace dendrokit {
 
 void ExactSum::add(double value) {
   if (!std::isfinite(value)) {
-    special += value;
+    // An NA met makes the sum NA whatever else is added, before or after:
+    // IEEE addition keeps the payload of one of two NaNs, which one
+    // depending on their order, and R tells NA from NaN by it.
+    if (is_r_missing_length(value)) {
+      special = value;
+    } else if (!is_r_missing_length(special)) {
+      special += value;
+    }
     has_special = true;
     return;
   }

@@ -34,7 +34,8 @@ class ExactSum {
 public:
   // Exact while the absolute values of all finite values added stay below
   // 2^1022 in total (no partial sum can then overflow). Infinite and NaN
-  // values are added apart, in IEEE arithmetic, and then are the answer.
+  // values are added apart, in IEEE arithmetic, and then are the answer;
+  // R's NA (missing_lengths.h) among them makes it NA, as in R's NA + x.
   void add(double value);
   // The exact sum rounded to the nearest double, ties to even.
   double rounded() const;

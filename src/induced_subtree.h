@@ -33,7 +33,9 @@
 //   form no tree (built with check = FALSE); the ids in order, each as the
 //   lineage queries check it (node_checks.h) and then, for tips, refused
 //   when it has children; the set (an empty one, or one that leaves no
-//   tip); the lengths.
+//   tip); the count of lengths. A missing length is no error: an edge of
+//   the tree keeps it, and an edge that stands for several is missing when
+//   one of them is (path_length).
 //   Answers: NULL when the result is the tree itself (every tip kept, none
 //   dropped, the clade of the root), so that the caller returns the tree
 //   as it is, as ape does; otherwise a list of `edge` (an integer matrix),

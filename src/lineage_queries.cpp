@@ -237,8 +237,8 @@ Rcpp::IntegerVector rcpp_getCladeSizes(SEXP tree, Rcpp::IntegerVector nodes, boo
 // and `edgeLength`, the edge matrix the index was built from and one length
 // per row, are read only to compute the root distances, when there are
 // pairs and the cache is empty, before the ids are checked: a length count
-// other than the row count is an error, a missing length on an edge of the
-// tree a refusal naming its child. A batch of pairs large for its tree
+// other than the row count is an error; a missing length makes the sums
+// across it missing (path_length). A batch of pairs large for its tree
 // makes the ranked tree (ranked_tree.h) if the index has none.
 SEXP rcpp_getNodeDistances(SEXP tree, Rcpp::IntegerVector a, Rcpp::IntegerVector b, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);

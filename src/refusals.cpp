@@ -11,7 +11,7 @@ const char* refusal_kind_name(RefusalKind kind) {
       "node_outside_tree",       "node_added_outside_tree",
       "node_unreached",          "node_in_non_tree",
       "clade_not_a_tree",        "empty_node_set",
-      "missing_edge_length",     "root_in_no_row",
+      "root_in_no_row",
       "child_of_several_rows",   "root_is_child",
       "rows_form_cycle",         "rows_unreached",
       "node_not_a_tip",          "empty_tip_set",
@@ -109,11 +109,6 @@ void stop_clade_not_a_tree(int id, int repeated_child) {
 void stop_empty_node_set(double position) {
   refuse(RefusalKind::empty_node_set,
          formatted("node set %.0f is empty: a common ancestor needs at least one node", position));
-}
-
-void stop_missing_edge_length(double row, int child) {
-  refuse(RefusalKind::missing_edge_length,
-         formatted("node %s has no length: edge row %.0f has a missing edge length", id_text(child).c_str(), row));
 }
 
 void stop_root_in_no_row(int root) {

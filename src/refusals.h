@@ -27,7 +27,6 @@ enum class RefusalKind {
   node_in_non_tree,
   clade_not_a_tree,
   empty_node_set,
-  missing_edge_length,
   // Edge rows that form no tree below the root.
   root_in_no_row,
   child_of_several_rows,
@@ -102,7 +101,6 @@ constexpr int missing_id = -2147483647 - 1;
 [[noreturn]] void stop_node_in_non_tree(int id, int repeated_child);
 [[noreturn]] void stop_clade_not_a_tree(int id, int repeated_child);
 [[noreturn]] void stop_empty_node_set(double position);
-[[noreturn]] void stop_missing_edge_length(double row, int child);
 
 // Edge rows that form no tree below the root, the first offending id and
 // its rows (counted from 1) in each message.

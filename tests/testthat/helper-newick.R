@@ -267,9 +267,9 @@ expected_tree <- function(shape, labels, lengths) {
   nodes <- length(shape$parent)
   value <- function(node) labels[[node]]$value
   if (nodes == 1) {
-    return(list(edge = matrix(integer(0), ncol = 2), tip_label = character(0),
-                node_label = if (nzchar(value(1))) value(1), edge_length = if (!is.null(lengths[[1]])) numeric(0),
-                root_edge = root_length_of(lengths[[1]])))
+    # A lone node is a tip, its label (empty or not) a tip label.
+    return(list(edge = matrix(integer(0), ncol = 2), tip_label = value(1), node_label = NULL,
+                edge_length = if (!is.null(lengths[[1]])) numeric(0), root_edge = root_length_of(lengths[[1]])))
   }
   tips <- which(shape$tip)
   inner <- which(!shape$tip)
@@ -303,7 +303,8 @@ number_as_ape_nexus <- function(expected, table, texts) {
   rank_of <- if (all(with_colon)) {
     function(tree, keys) ifelse(keys %in% table$key, match(keys, table$key), nrow(table) + seq_along(keys))
   } else if (!any(with_colon) && length(expected) > 1) {
-    reference <- expected[[1]]$tip_label
+    # A lone node has no rows, and so no tips to number others by.
+    reference <- if (nrow(expected[[1]]$edge) > 0) expected[[1]]$tip_label else character(0)
     function(tree, keys) ifelse(tree$tip_label %in% reference, match(tree$tip_label, reference),
                                 length(reference) + seq_along(keys))
   }
@@ -312,7 +313,7 @@ number_as_ape_nexus <- function(expected, table, texts) {
     tree <- expected[[i]]
     tips <- length(tree$tip_label)
     keys <- attr(tree, "keys")
-    if (tips == 0) return(tree)
+    if (nrow(tree$edge) == 0) return(tree)
     order <- order(rank_of(tree, keys), seq_len(tips))
     new_id <- integer(tips)
     new_id[order] <- seq_len(tips)

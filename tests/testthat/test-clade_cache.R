@@ -11,18 +11,15 @@ test_that("root distances sum the lengths of the tree's rows, each to its child"
   expect_identical(call_node_distances(tree, 4L, 6L, small_tree_edges, 1:5), 11)
 })
 
-test_that("rows outside the tree are not read, a missing length in it is refused, and leaves nothing cached", {
+test_that("rows outside the tree are not read, and a missing length in it is kept, for the sums across it", {
   # Rows to 9 (unreached) and to 1 (the root's own row) carry NA.
   edge <- edge_rows(c(1, 2), c(8, 9), c(7, 1))
   tree <- call_build_tree(edge, 1L)
   expect_identical(call_node_distances(tree, 1L, 2L, edge, c(3, NA, NA)), 3)
 
   tree <- call_build_tree(small_tree_edges, 1L)
-  expect_identical(
-    routine_outcome(call_node_distances(tree, 1L, 2L, small_tree_edges, c(1, 2, NaN, 4, 5))),
-    "dendrokit::Refusal: node 4 has no length: edge row 3 has a missing edge length"
-  )
-  expect_identical(call_node_distances(tree, 1L, 4L, small_tree_edges, lengths_of_small_tree), 1.5)
+  expect_identical(call_node_distances(tree, c(1L, 1L, 5L), c(2L, 4L, 4L), small_tree_edges, c(1, 2, NaN, 4, 5)),
+                   c(1, NaN, NaN))
 
   tree <- call_build_tree(small_tree_edges, 1L)
   expect_identical(

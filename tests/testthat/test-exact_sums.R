@@ -31,24 +31,49 @@ test_that("lengths of any sizes and signs sum exactly, rounded once, ties to eve
     list(lengths = c(1e307, 1e307, -1e307), sum = 1e307),
     list(lengths = c(0, 0, 0), sum = 0),
     list(lengths = c(3, Inf, 1), sum = Inf),
-    list(lengths = c(-Inf, 2, Inf), sum = NaN)
+    list(lengths = c(-Inf, 2, Inf), sum = NaN),
+    # A missing length makes the sum missing: NA wherever an NA is met.
+    list(lengths = c(3, NaN, 1), sum = NaN),
+    list(lengths = c(3, NA, 1), sum = NA_real_),
+    list(lengths = c(NA, 2, NaN), sum = NA_real_),
+    list(lengths = c(NaN, 2, NA), sum = NA_real_),
+    list(lengths = c(Inf, NaN, -Inf), sum = NaN),
+    list(lengths = c(-Inf, Inf, NA), sum = NA_real_)
   )
   for (case in cases) {
     n <- length(case$lengths)
     tree <- chain_with_lengths(case$lengths)
     label <- paste(format(case$lengths), collapse = ", ")
+    # A chain cut to its ends is one edge: the root's edge to the last node,
+    # summed edge by edge before the distances below make root distances,
+    # and from them after.
+    expect_identical(keep_tips(tree, c(n + 1, 1001))$edge_length, c(case$sum, 1), label = label)
     expect_identical(node_distance(tree, 1, n + 1, lengths = TRUE), case$sum, label = label)
     expect_identical(node_distance(tree, rep(n + 1, 600), 1, lengths = TRUE), rep(case$sum, 600), label = label)
     expect_identical(node_depth(tree, n + 1, lengths = TRUE), case$sum, label = label)
-    # A chain cut to its ends is one edge: the root's edge to the last node.
     expect_identical(keep_tips(tree, c(n + 1, 1001))$edge_length, c(case$sum, 1), label = label)
   }
 })
 
-test_that("lengths off the path play no part, an infinite one included", {
-  tree <- tree_index(rbind(c(1, 2), c(2, 3), c(2, 4), c(4, 5)), edge_length = c(Inf, 2^-60, 1e300, -1e300))
-  expect_identical(node_distance(tree, 3, c(5, 3, 2, 1), lengths = TRUE), c(2^-60, 0, 2^-60, Inf))
-  expect_identical(node_depth(tree, c(1, 2), lengths = TRUE), c(0, Inf))
+test_that("lengths off the path play no part, an infinite or missing one included", {
+  edge <- rbind(c(1, 2), c(2, 3), c(2, 4), c(4, 5), c(1, 6))
+  # The lengths of the first four rows (the last is 1); the distances from 3
+  # to 5, 3, 2 and 1, the depths of 1, 2 and 5, and the lengths of the two
+  # edges of the cut to 3 and 5.
+  cases <- list(
+    list(lengths = c(Inf, 2^-60, 1e300, -1e300), distances = c(2^-60, 0, 2^-60, Inf), depths = c(0, Inf, Inf),
+         cut = c(2^-60, 0)),
+    list(lengths = c(NA, 1, NaN, 2), distances = c(NaN, 0, 1, NA), depths = c(0, NA, NA), cut = c(1, NaN)),
+    list(lengths = c(NaN, 1, 0.5, 2), distances = c(3.5, 0, 1, NaN), depths = c(0, NaN, NaN), cut = c(1, 2.5))
+  )
+  for (case in cases) {
+    label <- paste(format(case$lengths), collapse = ", ")
+    tree <- tree_index(edge, edge_length = c(case$lengths, 1))
+    expect_identical(keep_tips(tree, c(3, 5))$edge_length, case$cut, label = label)
+    expect_identical(node_distance(tree, 3, c(5, 3, 2, 1), lengths = TRUE), case$distances, label = label)
+    expect_identical(node_distance(tree, rep(3, 600), 5, lengths = TRUE), rep(case$distances[1], 600), label = label)
+    expect_identical(node_depth(tree, c(1, 2, 5), lengths = TRUE), case$depths, label = label)
+  }
 })
 
 test_that("random paths of lengths spread over 2^-40 to 2^40 with both signs sum exactly", {

@@ -85,8 +85,8 @@ test_that("the index is checked first, then each id in order, then the set, then
     list(call = quote(call_keep_tips(tree, c(99L, 7L))), outcome = "dendrokit::Refusal: node 99 is not in the tree"),
     list(call = quote(call_keep_tips(tree, integer(0), NULL, "not lengths")),
          outcome = "dendrokit::Refusal: no tip to keep: a tree needs at least one"),
-    list(call = quote(call_keep_tips(tree, 1:2, pruning_edges, c(1, NA, 1, 1, 1, 1, 1))),
-         outcome = "dendrokit::Refusal: node 1 has no length: edge row 2 has a missing edge length"),
+    list(call = quote(call_keep_tips(tree, 1:2, pruning_edges, c(1, 1))),
+         outcome = "Rcpp::exception: 2 edge lengths for 7 edge rows: expected one per row"),
     list(call = quote(call_extract_clade(tree, NA_integer_)), outcome = "dendrokit::Refusal: node NA is not in the tree"),
     list(call = quote(call_keep_tips(foreign_pointer(), 1L)),
          outcome = "Rcpp::exception: external pointer is not a tree index made by dendrokit")

@@ -196,8 +196,6 @@ test_that("each refusal reaches R with its kind beside the message; other errors
     list(call = quote(call_is_ancestor(two_parents, 1L, 4L)), kind = "node_in_non_tree"),
     list(call = quote(call_clade_sizes(two_parents, 1L, TRUE)), kind = "clade_not_a_tree"),
     list(call = quote(call_common_ancestor_of_sets(tree, list(integer(0)))), kind = "empty_node_set"),
-    list(call = quote(call_node_distances(tree, 4L, 5L, small_tree_edges, c(1, 1, NA, 1, 1))),
-         kind = "missing_edge_length"),
     list(call = quote(checked_build(edge_rows(c(1, 2)), 5L)), kind = "root_in_no_row"),
     list(call = quote(checked_build(edge_rows(c(1, 2), c(1, 2)), 1L)), kind = "child_of_several_rows"),
     list(call = quote(checked_build(edge_rows(c(1, 2), c(2, 1)), 1L)), kind = "root_is_child"),

@@ -134,6 +134,78 @@ test_that("where ape is unsound: one tip, the root edge, nothing to cut, nothing
   expect_identical(extract_clade(singles, "r"), singles)
 })
 
+test_that("a tree of one tip, cut or read or indexed, keeps its label as tip label, writes it and gives a phylo of it", {
+  tree <- read_tree(text = "((a:1,b:2)x:3,c:4)r;")
+  rooted <- read_tree(text = "((a:1,b:2)x:3,c:4)r:0.5;")
+  one_tip <- structure(list(edge = matrix(integer(0), 0, 2), Nnode = 0L, tip.label = "a"), class = "phylo",
+                       order = "cladewise")
+  cases <- list(
+    kept = list(tree = keep_tips(tree, "a"), text = "a;"),
+    dropped = list(tree = drop_tips(tree, c("b", "c")), text = "a;"),
+    clade = list(tree = extract_clade(tree, "a"), text = "a;"),
+    read = list(tree = read_tree(text = "a;"), text = "a;"),
+    phylo = list(tree = tree_index(one_tip), text = "a;"),
+    kept_below_root_edge = list(tree = keep_tips(rooted, "a"), text = "a:4.5;", root_edge = 4.5),
+    read_with_root_edge = list(tree = read_tree(text = "a:4.5;"), text = "a:4.5;", root_edge = 4.5)
+  )
+  # A tree with lengths keeps them, for none of the edges it has.
+  phylo_without_lengths <- function(tree) {
+    phy <- as_phylo(tree)
+    phy$edge.length <- NULL
+    phy
+  }
+  for (way in names(cases)) {
+    one <- cases[[way]]$tree
+    expect_identical(list(one$root, as.character(one$tip_label), one$node_label, node_label(one, 1), write_tree(one)),
+                     list(1L, "a", NULL, "a", cases[[way]]$text), label = way)
+    phy <- phylo_without_lengths(one)
+    expect_identical(phy, structure(c(unclass(one_tip), root.edge = cases[[way]]$root_edge), class = "phylo",
+                                    order = "cladewise"), label = way)
+    again <- read_tree(text = write_tree(one))
+    expect_identical(list(write_tree(again), phylo_without_lengths(again)), list(write_tree(one), phy), label = way)
+  }
+  # A tip without a label is written without one, and read back so.
+  for (one in list(keep_tips(read_tree(text = "((,b),c);"), 1), read_tree(text = ";"))) {
+    expect_identical(list(write_tree(one), as_phylo(one)$tip.label, node_label(one, 1)), list(";", "", NA_character_))
+  }
+})
+
+test_that("a missing length stays on its edge and makes the sums across it missing, as ape's cuts give them", {
+  skip_if_not_installed("ape")
+  phy <- ape::read.tree(text = "(((a:1,b:2)x:3,(c:4)y:1)w:2,(d:1,e:2)z:5)r;")
+  labels <- c(phy$tip.label, phy$node.label)
+  cuts <- list(
+    keep = list(ours = function(tree) keep_tips(tree, c("a", "c", "d")),
+                ape = function(phy) ape::keep.tip(phy, c("a", "c", "d"))),
+    drop = list(ours = function(tree) drop_tips(tree, c("c", "e")), ape = function(phy) ape::drop.tip(phy, c("c", "e"))),
+    clade = list(ours = function(tree) extract_clade(tree, "x"), ape = function(phy) ape::extract.clade(phy, "x"))
+  )
+  # Missing lengths by the label of their edge's child: on edges kept as they
+  # are, summed into others, and left out of the result.
+  for (missing in list(c(x = NaN), c(x = NA), c(y = NA, d = NaN), c(a = NaN, z = NA), c(e = NA))) {
+    missed <- phy
+    missed$edge.length[match(match(names(missing), labels), phy$edge[, 2])] <- missing
+    tree <- tree_index(missed)
+    for (cut in names(cuts)) {
+      label <- paste(cut, paste(names(missing), missing, collapse = " "))
+      theirs <- cuts[[cut]]$ape(missed)
+      expect_same_tree(cuts[[cut]]$ours(tree), theirs, label)
+      expect_identical(as_phylo(cuts[[cut]]$ours(tree))$edge.length, theirs$edge.length, label = label)
+    }
+  }
+  # The root edge above a new root, x, sums the same way, NA before NaN.
+  rooted <- structure(list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)), tip.label = c("a", "b", "c"),
+                           Nnode = 2L), class = "phylo")
+  cases <- list(list(x = NaN, root = 1, sum = NaN), list(x = 3, root = NaN, sum = NaN), list(x = NA, root = 1, sum = NA),
+                list(x = NA, root = NaN, sum = NA), list(x = NaN, root = NA_real_, sum = NA))
+  for (case in cases) {
+    rooted$edge.length <- c(case$x, 1, 2, 4)
+    rooted$root.edge <- case$root
+    expect_identical(keep_tips(tree_index(rooted), c("a", "b"))$root_edge, as.double(case$sum),
+                     label = paste(case$x, case$root))
+  }
+})
+
 test_that("tips outside the tree, inner nodes, empty sets and non-trees are refused, naming them", {
   tree <- read_tree(text = "(((a,b)x,c)y,(d,e)z)r;")
   edge_only <- tree_index(rbind(c(1, 2), c(1, 3)))

@@ -467,18 +467,19 @@ test_that("a tree of one node reads, so that every text write_tree() writes read
   )
   for (case in cases) {
     tree <- read_tree(text = case$text)
-    expect_identical(list(tree$edge, tree$root, tree$tip_label, tree$node_label, tree$root_edge),
-                     list(matrix(integer(0), ncol = 2), 1L, character(0), case$label, case$root_edge),
+    expect_identical(list(tree$edge, tree$root, as.character(tree$tip_label), tree$node_label, tree$root_edge),
+                     list(matrix(integer(0), ncol = 2), 1L, if (is.null(case$label)) "" else case$label, NULL,
+                          case$root_edge),
                      label = case$text)
     expect_identical(node_label(tree, 1L), if (is.null(case$label)) NA_character_ else case$label)
     again <- read_tree(text = write_tree(tree))
-    expect_identical(list(again$node_label, again$root_edge), list(tree$node_label, tree$root_edge))
+    expect_identical(list(again$tip_label, again$root_edge), list(tree$tip_label, tree$root_edge))
   }
-  # A tip written alone, and a tree of the root alone, read back as one node.
+  # A tip written alone, and a tree of the root alone, read back as one tip.
   tree <- read_tree(text = "((a:1,b:2)x:3,c:4);")
-  expect_identical(read_tree(text = write_tree(tree, node = "a"))$node_label, "a")
+  expect_identical(read_tree(text = write_tree(tree, node = "a"))$tip_label, "a")
   lone <- tree_index(matrix(integer(0), ncol = 2), root = 1)
-  expect_identical(write_tree(lone), ";")
+  expect_identical(write_tree(lone), "1;")
   expect_identical(read_tree(text = write_tree(lone))$node_count, 1)
   trees <- read_tree(text = "(a,b);c;(d,e);")
   expect_identical(lapply(trees, function(tree) c(tree$tip_label, tree$node_label)), list(c("a", "b"), "c", c("d", "e")))
