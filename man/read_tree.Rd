@@ -125,7 +125,10 @@ given twice, are errors.
 A Nexus file that stops inside its TREES block, without its \code{END;} (the
 output of a run still going), gives the trees it completes, with a
 warning of class \code{"dendrokit_warning"} that says where the text stops
-and which tree, cut short, is left out.
+and which tree, cut short, is left out. So does one that stops after
+complete trees, inside a later block (such as a \verb{begin mrbayes;} block
+that a running analysis is still writing) or command: the warning names
+the block and where the text stops.
 
 A UTF-8 byte-order mark at the start is skipped. Labels are UTF-8
 strings where their bytes are valid UTF-8; other bytes are read as

@@ -169,6 +169,13 @@ constexpr int missing_id = -2147483647 - 1;
 std::string unfinished_nexus_warning(const TextPlace& place, std::size_t complete_trees, bool tree_cut,
                                      std::string_view cut_name);
 
+// The warning of a Nexus text that stops after complete trees, inside a
+// later block (named `block`; a running analysis leaves its own block
+// unfinished) or command (`block` empty): where it stops and how many trees
+// it completes.
+std::string unfinished_nexus_block_warning(const TextPlace& place, std::size_t complete_trees,
+                                           std::string_view block);
+
 }  // namespace dendrokit
 
 #endif
