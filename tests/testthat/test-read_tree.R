@@ -126,8 +126,13 @@ test_that("bad text is a dendrokit_error that says what and where", {
   expect_error(read_tree(text = 1), "`text` must be a character vector, not a double vector", class = "dendrokit_error")
   expect_error(read_tree(text = "(a,b);", comments = NA), "`comments` must be TRUE or FALSE",
                class = "dendrokit_error")
-  expect_error(read_tree(file.path(tempdir(), "no-such-tree.tre")), "cannot read `file`: there is no file",
-               class = "dendrokit_error")
+  missing <- file.path(tempdir(), "no-such-tree.tre")
+  paths <- list(list(path = missing, message = sprintf("there is no file \"%s\"", missing)),
+                list(path = tempdir(), message = sprintf("\"%s\" is a directory, not a file", tempdir())))
+  for (case in paths) {
+    expect_error(read_tree(case$path), paste("cannot read `file`:", case$message), fixed = TRUE,
+                 class = "dendrokit_error")
+  }
   expect_error(read_tree(NA_character_), "`file` must be a path or a connection", class = "dendrokit_error")
 })
 
