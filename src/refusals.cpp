@@ -227,8 +227,8 @@ void stop_semicolon_missing(const TextPlace& place) {
   refuse_at(RefusalKind::semicolon_missing, place, "missing ';' at the end of the tree");
 }
 
-void stop_text_after_last_tree(const TextPlace& place) {
-  refuse_at(RefusalKind::text_after_last_tree, place, "text after the last ';' is no tree");
+void stop_text_after_last_tree(const TextPlace& place, bool text_ended) {
+  refuse_at(RefusalKind::text_after_last_tree, place, "text after the last ';' is no tree", text_ended);
 }
 
 void stop_too_many_nodes(const TextPlace& place) {

@@ -138,7 +138,8 @@ constexpr int missing_id = -2147483647 - 1;
 [[noreturn]] void stop_semicolon_expected(const TextPlace& place);
 [[noreturn]] void stop_text_ends_in_tree(const TextPlace& place, std::size_t open);
 [[noreturn]] void stop_semicolon_missing(const TextPlace& place);
-[[noreturn]] void stop_text_after_last_tree(const TextPlace& place);
+// `text_ended`: the text stops in a tree of one node without its ';'.
+[[noreturn]] void stop_text_after_last_tree(const TextPlace& place, bool text_ended);
 [[noreturn]] void stop_too_many_nodes(const TextPlace& place);
 
 // Faults of Nexus text, each at its place.

@@ -221,3 +221,22 @@ test_that("a stream without end, or a file larger than memory, is refused by its
     expect_match(output[position], cases[[position]]$message, label = cases[[position]]$read)
   }
 })
+
+test_that("a text is refused by its first 64 KB only for a fault that no more text mends", {
+  skip_on_os("windows")
+  # Texts whose first 65,536 bytes stop `cut` bytes into `tail`: inside a
+  # tree of one node, a length, a comment and a quoted label.
+  cases <- list(list(tail = "abcdef;", cut = 3), list(tail = "(a:1e5,b);", cut = 5),
+                list(tail = "(a[&x=1],b);", cut = 5), list(tail = "('a b',c);", cut = 3))
+  for (case in cases) {
+    head <- "(a,b);\n["
+    text <- paste0(head, strrep(" ", 65536 - nchar(head) - 2 - case$cut), "]\n", case$tail)
+    path <- withr::local_tempfile()
+    writeBin(charToRaw(text), path)
+    expected <- write_tree(read_tree(text = text))
+    expect_identical(write_tree(read_tree(path)), expected, label = case$tail)
+    connection <- pipe(paste("cat", shQuote(path)))
+    expect_identical(write_tree(read_tree(connection)), expected, label = case$tail)
+    close(connection)
+  }
+})
