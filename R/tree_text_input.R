@@ -1,7 +1,8 @@
 # The text that read_tree() parses: the bytes of a text, of a compressed
 # file or a stream (a pipe, a FIFO or /dev/stdin), or of a connection, which
 # is left as it was found; for a plain regular file, its path, whose bytes
-# the native reader reads itself, without an R vector. R's own
+# the native reader reads itself, without an R vector. A text that its
+# first bytes show to be none is refused before the rest is read. R's own
 # warnings and errors while reading become dendrokit_errors that say what
 # was read and what went wrong.
 
