@@ -47,12 +47,23 @@
 #' by their first bytes, whatever their name. A pipe, a FIFO or
 #' `/dev/stdin` (as in `cat t.nwk | Rscript -e
 #' 'dendrokit::read_tree("/dev/stdin")'`) is read to its end the same way.
+#' A path is taken as its bytes, as R's own file functions take it, so a
+#' file name that is no UTF-8 (which Linux allows) reads too.
 #'
 #' A connection is left as it was found. An unopened one is opened for the
 #' read and closed again, and stays usable (as [readLines()] does with
 #' it); an open one is read from where it stands to its end, and stays
 #' open. Either way it is the caller's to [close()]. Compressed bytes from
-#' a connection opened in binary mode are decompressed too.
+#' a connection opened in binary mode are decompressed too. An unopened
+#' [pipe()] or [fifo()] is read as bytes, through a connection of its own
+#' to the same command or FIFO, and an open one in text mode to its last
+#' line: a last tree without a final newline is read, where [readLines()]
+#' would hold it back.
+#'
+#' A text is refused as soon as its first 64 KB show that it is none (a NUL
+#' byte, or text that no tree text begins with), before the rest is read:
+#' so a stream without end, such as `/dev/zero` or `/dev/urandom`, is
+#' refused at once, where it would be read until memory runs out.
 #'
 #' @section The name clash with castor:
 #' The castor package exports a `read_tree()` and a `write_tree()` of its
@@ -88,7 +99,10 @@
 #' A Nexus file that stops inside its TREES block, without its `END;` (the
 #' output of a run still going), gives the trees it completes, with a
 #' warning of class `"dendrokit_warning"` that says where the text stops
-#' and which tree, cut short, is left out.
+#' and which tree, cut short, is left out. So does one that stops after
+#' complete trees, inside a later block (such as a `begin mrbayes;` block
+#' that a running analysis is still writing) or command: the warning names
+#' the block and where the text stops.
 #'
 #' A UTF-8 byte-order mark at the start is skipped. Labels are UTF-8
 #' strings where their bytes are valid UTF-8; other bytes are read as
@@ -104,7 +118,8 @@
 #' (a binary file, a NUL byte even in a comment). A line ends at a newline,
 #' a carriage return, or both. The error's `kind` names the fault (such as
 #' `"length_not_a_number"`) and its `position` is
-#' `c(line =, column =, byte =)`. So is a file that does not exist, and a
+#' `c(line =, column =, byte =)`. So is a file that does not exist (or is a
+#' directory), a file too large for memory (the error names its size), and a
 #' compressed file that is empty, corrupt or cut short: the error says it
 #' could not be decompressed, and how much of its text was read before. (At
 #' a corrupt bzip2 block after the first, R stops without a word: the text

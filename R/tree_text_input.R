@@ -1,7 +1,8 @@
 # The text that read_tree() parses: the bytes of a text, of a compressed
 # file or a stream (a pipe, a FIFO or /dev/stdin), or of a connection, which
 # is left as it was found; for a plain regular file, its path, whose bytes
-# the native reader reads itself, without an R vector. R's own
+# the native reader reads itself, without an R vector. A text that its
+# first bytes show to be none is refused before the rest is read. R's own
 # warnings and errors while reading become dendrokit_errors that say what
 # was read and what went wrong.
 
@@ -20,45 +21,82 @@ file_text <- function(file, call) {
     abort(sprintf("`file` must be a path or a connection, not %s", describe_type(file)), call)
   }
   path <- path.expand(file)
-  if (!file.exists(path) || dir.exists(path)) abort(sprintf("cannot read `file`: there is no file \"%s\"", file), call)
   subject <- encodeString(file, quote = "\"")
+  if (dir.exists(path)) abort(sprintf("cannot read `file`: %s is a directory, not a file", subject), call)
+  if (!file.exists(path)) abort(sprintf("cannot read `file`: there is no file %s", subject), call)
   failing_as(subject, call, {
     size <- file.size(path)
     # A pipe, a FIFO or /dev/stdin has no size, and its bytes can be read
-    # only once: they are read whole before their first bytes are looked at.
+    # only once: they are read before their first bytes are looked at.
     if (is.na(size) || size == 0) {
-      decompressed(whole_stream(file(path, "rb", raw = TRUE)), subject, call)
+      stream_bytes(file(path, "rb", raw = TRUE), subject, call)
     } else {
-      format <- compression_of(readBin(path, "raw", magic_size))
-      if (is.na(format)) enc2native(path) else decompressed_file(path, format, subject, call)
+      file_bytes(path, size, subject, call)
     }
   })
 }
 
+# A file of known size: decompressed, or refused by its first bytes, or
+# left to the native reader by its path.
+file_bytes <- function(path, size, subject, call) {
+  start <- readBin(path, "raw", text_start_size)
+  format <- compression_of(start)
+  if (!is.na(format)) return(decompressed_file(path, format, subject, call))
+  if (size > length(start)) check_text_start(start, call)
+  native_path(path)
+}
+
+# The path as R's own file functions hand it to the system: a string marked
+# UTF-8 or Latin-1 in the native encoding, any other as its bytes, which
+# Linux allows to be no text of any encoding (enc2native() would spell
+# such bytes out as "<e9>").
+native_path <- function(path) if (Encoding(path) %in% c("UTF-8", "latin1")) enc2native(path) else path
+
 # A connection as the user left it: an unopened one is read by one
 # readLines() call, which opens it for that call and closes it again without
 # destroying it (close() would); an open one is read from where it stands to
-# its end and stays open.
+# its end and stays open. An unopened pipe or FIFO, whose bytes readLines()
+# would hold back from a last line without a newline, is read as bytes from
+# a connection of its own to the same command or FIFO.
 connection_bytes <- function(connection, call) {
   subject <- "the connection"
   failing_as(subject, call, {
-    if (!isOpen(connection) || summary(connection)$text == "text") {
+    description <- summary(connection)
+    if (!isOpen(connection) && description$class == "pipe") {
+      stream_bytes(pipe(description$description, "rb"), subject, call)
+    } else if (!isOpen(connection) && description$class == "fifo") {
+      stream_bytes(file(description$description, "rb", raw = TRUE), subject, call)
+    } else if (!isOpen(connection) || description$text == "text") {
       lines_bytes(connection_lines(connection))
     } else {
-      decompressed(read_to_end(connection, stop_reading), subject, call)
+      decompressed(read_to_end(connection, stop_reading, uncompressed_start_check(call)), subject, call)
     }
   })
 }
 
 # readLines() of a connection, whose warnings become errors (a nul byte
 # would end its line, text that the connection's encoding does not hold
-# would be lost), but for a last line without a newline.
+# would be lost), but for a last line without a newline. On an open
+# connection that does not block (a pipe, a FIFO), readLines() holds that
+# line back, as one that may yet go on: at the end of the stream it is the
+# last line, which scan() then reads.
 connection_lines <- function(connection) {
   incomplete <- gettextf("incomplete final line found on '%s'", summary(connection)$description, domain = "R")
-  withCallingHandlers(readLines(connection), warning = function(warning) {
+  withCallingHandlers({
+    lines <- readLines(connection)
+    if (isOpen(connection) && pushBackLength(connection) > 0) lines <- c(lines, held_back_lines(connection))
+    lines
+  }, warning = function(warning) {
     if (identical(conditionMessage(warning), incomplete)) invokeRestart("muffleWarning")
     stop(conditionMessage(warning), call. = FALSE)
   })
+}
+
+# The lines pushed back on a connection, taken as they stand: no quotes,
+# comments, escapes or missing values.
+held_back_lines <- function(connection) {
+  scan(connection, what = "", sep = "\n", quote = "", comment.char = "", na.strings = character(0),
+       blank.lines.skip = FALSE, strip.white = FALSE, allowEscapes = FALSE, quiet = TRUE)
 }
 
 # Evaluates `expr`, turning the warnings and errors of R that it raises
@@ -76,7 +114,9 @@ failing_as <- function(subject, call, expr) {
 # Reads an open binary connection to its end. The first warning or error of
 # R while reading is passed to `failed` with the number of bytes read before
 # it: reading in chunks of 1 MB, that number says where to within a chunk.
-read_to_end <- function(connection, failed) {
+# A text that goes on past its first chunk is first handed to `check_start`
+# (when given), which may refuse it before the rest is read.
+read_to_end <- function(connection, failed, check_start = NULL) {
   chunks <- list()
   read <- 0
   report <- function(condition) {
@@ -84,8 +124,9 @@ read_to_end <- function(connection, failed) {
   }
   withCallingHandlers(
     repeat {
-      chunk <- readBin(connection, "raw", 1048576L)
+      chunk <- readBin(connection, "raw", if (length(chunks) == 0) text_start_size else 1048576L)
       if (length(chunk) == 0) break
+      if (length(chunks) == 1 && !is.null(check_start)) check_start(chunks[[1]])
       chunks[[length(chunks) + 1L]] <- chunk
       read <- read + length(chunk)
     },
@@ -98,11 +139,37 @@ read_to_end <- function(connection, failed) {
 # Reading stops with R's message; failing_as() names what was read.
 stop_reading <- function(message, read) stop(message, call. = FALSE)
 
-whole_stream <- function(connection) {
-  # Opened first: a connection that cannot be opened has nothing to close.
+# The bytes of a stream (a pipe, a FIFO, /dev/stdin, a device such as
+# /dev/zero), decompressed when they start as a compressed file does. The
+# stream is opened first: one that cannot be opened has nothing to close.
+stream_bytes <- function(connection, subject, call) {
   force(connection)
   on.exit(close(connection))
-  read_to_end(connection, stop_reading)
+  decompressed(read_to_end(connection, stop_reading, uncompressed_start_check(call)), subject, call)
+}
+
+# A text is refused as soon as its first bytes show that it is none: a
+# stream without end (/dev/zero, /dev/urandom) would otherwise be read until
+# memory runs out. The first 64 KB are read as a text of their own; a fault
+# that the bytes after them cannot mend (a NUL byte, text that no tree text
+# begins with) is the text's fault, where a fault of a text that stops too
+# early (a tree, quote or comment left open) is left to the whole read.
+text_start_size <- 65536L
+
+check_text_start <- function(start, call) {
+  refusal <- tryCatch({
+    .Call(`_dendrokit_rcpp_readTreeIndexes`, start, FALSE)
+    NULL
+  }, error = function(error) error)
+  if (!is.null(refusal$kind) && isFALSE(refusal$text_ended)) {
+    abort(conditionMessage(refusal), call, kind = refusal$kind, position = refusal$position)
+  }
+}
+
+# The check of a text's start for bytes that may be compressed: compressed
+# bytes are checked once decompressed (decompressed_file()).
+uncompressed_start_check <- function(call) {
+  function(start) if (is.na(compression_of(start))) check_text_start(start, call)
 }
 
 # The bytes of a stream or connection, decompressed when they start as a
@@ -154,7 +221,7 @@ decompressed_file <- function(path, format, subject, call) {
   }
   connection <- gzfile(path, "rb")
   on.exit(close(connection))
-  bytes <- read_to_end(connection, refuse)
+  bytes <- read_to_end(connection, refuse, function(start) check_text_start(start, call))
   if (is_cut_short(path, format, length(bytes))) refuse("the file ends before its compressed data does", length(bytes))
   if (length(bytes) == 0) {
     if (format == "bzip2" && identical(readBin(path, "raw", magic_size)[5:10], bzip2_block)) {

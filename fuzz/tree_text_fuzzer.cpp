@@ -6,7 +6,10 @@
 // Newick text numbers them so, where a Nexus TRANSLATE table may number
 // them by the table. Comments are not written, so only this is asked of
 // them: reading with comments kept gives the same trees as reading
-// without. The written text reads back to itself.
+// without. The written text reads back to itself. A refusal that more text
+// cannot mend (not text_ended) stands: the text with more after it is
+// refused at the same place, which read_tree() relies on to refuse a stream
+// by its first bytes.
 // A broken property aborts, which libFuzzer reports with the input.
 #include "edge_list_walk.h"
 #include "missing_lengths.h"
@@ -118,13 +121,17 @@ std::string written(const TreeValue& value) {
   return text;
 }
 
-// The trees of `text`, or false for a refusal, which must have a place.
-bool read(const std::string_view text, bool keep_comments, std::vector<TreeValue>& values) {
+// The trees of `text`, or false for a refusal, which must have a place;
+// `lasting` is then the place of a refusal that more text cannot mend, and
+// unknown for one of a text that stops too early.
+bool read(const std::string_view text, bool keep_comments, std::vector<TreeValue>& values,
+          TextPosition* lasting = nullptr) {
   ReadTrees result;
   try {
     read_tree_text(text.data(), text.size(), keep_comments, result);
   } catch (const Refusal& refusal) {
     if (!refusal.position.known) broken("a refusal of a text has a place", std::string(text));
+    if (lasting != nullptr && !refusal.text_ended) *lasting = refusal.position;
     return false;
   }
   for (const ParsedTree& tree : result.trees) values.push_back(value_of(tree));
@@ -141,7 +148,21 @@ bool read(const std::string_view text, bool keep_comments, std::vector<TreeValue
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<TreeValue> trees;
-  if (!read(text, false, trees)) return 0;
+  TextPosition lasting;
+  if (!read(text, false, trees, &lasting)) {
+    if (!lasting.known) return 0;
+    // More text of the same kinds of bytes (the text again), and ends that
+    // would close a tree, a length, a comment or a quote left open.
+    const std::string more[] = {std::string(text), ";", "1;", "];", "';", ");"};
+    for (const std::string& end : more) {
+      const std::string longer = std::string(text) + end;
+      TextPosition again;
+      if (read(longer, false, trees, &again) || !again.known || again.byte != lasting.byte) {
+        broken("a refusal that more text cannot mend stands with more text", longer);
+      }
+    }
+    return 0;
+  }
   std::vector<TreeValue> with_comments;
   if (!read(text, true, with_comments) || with_comments.size() != trees.size()) {
     broken("keeping comments reads the same trees", std::string(text));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace dendrokit {
@@ -28,7 +29,13 @@ FileText::FileText(const std::string& path) {
   // read to its new end.
   const std::size_t expected = static_cast<std::size_t>(status.st_size);
   capacity = expected > 0 ? expected : 1;
-  bytes = HugePageAllocator<char>().allocate(capacity);
+  // Refused here, where the file's size is known: the reader's own memory
+  // refusal would name a text of no bytes yet.
+  try {
+    bytes = HugePageAllocator<char>().allocate(capacity);
+  } catch (const std::bad_alloc&) {
+    stop_text_too_large(static_cast<double>(expected));
+  }
   length = std::fread(bytes, 1, expected, file.get());
   if (std::ferror(file.get())) {
     const std::string reason = std::strerror(errno);

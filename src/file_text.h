@@ -14,8 +14,9 @@ namespace dendrokit {
 
 class FileText {
 public:
-  // Refuses (stop_file_unreadable) a file that cannot be opened or read;
-  // throws std::bad_alloc when its bytes do not fit in memory.
+  // Refuses a file that cannot be opened or read (stop_file_unreadable),
+  // and one whose bytes do not fit in memory (stop_text_too_large, with its
+  // size).
   explicit FileText(const std::string& path);
   ~FileText();
   FileText(const FileText&) = delete;

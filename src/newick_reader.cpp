@@ -280,7 +280,9 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
       ++cursor.at;
       return;
     }
-    if (follows_a_tree && tree.parents.empty()) stop_text_after_last_tree(cursor.place_of(tree_start));
+    if (follows_a_tree && tree.parents.empty()) {
+      stop_text_after_last_tree(cursor.place_of(tree_start), cursor.at_end());
+    }
     if (cursor.at_end()) stop_semicolon_missing(cursor.place());
     cursor.refuse_control_byte();
     if (cursor.peek() == ')') stop_parenthesis_not_opened(cursor.place());

@@ -262,21 +262,34 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, 
                       std::string& unfinished) {
   cursor.skip_blanks();
   cursor.take_word("#nexus");
-  while (unfinished.empty()) {
-    cursor.skip_blanks();
-    if (cursor.at_end()) break;
-    if (cursor.take_word("begin")) {
+  // The block being read, named in the warning of a text that stops in it.
+  TextSpan block;
+  try {
+    while (unfinished.empty()) {
+      block = TextSpan{};
       cursor.skip_blanks();
-      const bool trees_block = cursor.take_word("trees");
-      skip_command(cursor);
-      if (trees_block) {
-        read_trees_block(cursor, keep_comments, texts, trees, unfinished);
+      if (cursor.at_end()) break;
+      if (cursor.take_word("begin")) {
+        cursor.skip_blanks();
+        block = TextCursor(cursor).read_unquoted();
+        const bool trees_block = cursor.take_word("trees");
+        skip_command(cursor);
+        if (trees_block) {
+          read_trees_block(cursor, keep_comments, texts, trees, unfinished);
+        } else {
+          skip_block(cursor);
+        }
       } else {
-        skip_block(cursor);
+        skip_command(cursor);
       }
-    } else {
-      skip_command(cursor);
     }
+  } catch (const Refusal& refusal) {
+    // Trees complete before a later block that a running analysis is still
+    // writing (MrBayes' own block, say) are kept, as the trees of an
+    // unfinished TREES block are.
+    if (!refusal.text_ended || trees.empty()) throw;
+    cursor.at = cursor.end;
+    unfinished = unfinished_nexus_block_warning(cursor.place(), trees.size(), block.view());
   }
   if (trees.empty()) stop_nexus_without_trees(cursor.place());
 }

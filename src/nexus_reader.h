@@ -33,9 +33,10 @@ bool starts_as_nexus(TextCursor cursor);
 //     the order they appear.
 //
 // A text that stops inside a TREES block (no END;, maybe a last tree cut
-// short: a run still being written) gives the trees completed before; the
-// text of `unfinished` then says where it stops. Such a text without a
-// complete tree, and every other fault, is refused.
+// short: a run still being written), or after complete trees inside a later
+// block or command, gives the trees completed before; the text of
+// `unfinished` then says where it stops. Such a text without a complete
+// tree, and every other fault, is refused.
 void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees,
                       std::string& unfinished);
 

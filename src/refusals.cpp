@@ -222,8 +222,8 @@ void stop_semicolon_missing(const TextPlace& place) {
   refuse_at(RefusalKind::semicolon_missing, place, "missing ';' at the end of the tree");
 }
 
-void stop_text_after_last_tree(const TextPlace& place) {
-  refuse_at(RefusalKind::text_after_last_tree, place, "text after the last ';' is no tree");
+void stop_text_after_last_tree(const TextPlace& place, bool text_ended) {
+  refuse_at(RefusalKind::text_after_last_tree, place, "text after the last ';' is no tree", text_ended);
 }
 
 void stop_too_many_nodes(const TextPlace& place) {
@@ -299,13 +299,29 @@ void stop_edge_list_too_long(double rows) {
 
 void stop_routine_argument(const std::string& message) { refuse(RefusalKind::routine_argument, message); }
 
+namespace {
+
+// "read as an unfinished file, its 2 complete trees kept".
+std::string kept_trees(std::size_t complete_trees) {
+  return formatted("read as an unfinished file, its %.0f complete tree%s kept", static_cast<double>(complete_trees),
+                   complete_trees == 1 ? "" : "s");
+}
+
+}  // namespace
+
 std::string unfinished_nexus_warning(const TextPlace& place, std::size_t complete_trees, bool tree_cut,
                                      std::string_view cut_name) {
-  std::string message = formatted("the Nexus text stops before the END; of its TREES block: read as an unfinished "
-                                  "file, its %.0f complete tree%s kept",
-                                  static_cast<double>(complete_trees), complete_trees == 1 ? "" : "s");
+  std::string message = "the Nexus text stops before the END; of its TREES block: " + kept_trees(complete_trees);
   if (tree_cut) message += "; the tree " + shown(cut_name) + ", cut short, is left out";
   return message + "; the text stops" + describe(place, position_of(place));
+}
+
+std::string unfinished_nexus_block_warning(const TextPlace& place, std::size_t complete_trees,
+                                           std::string_view block) {
+  const std::string where =
+      block.empty() ? "inside a command after its trees" : "before the END; of its block " + shown(block);
+  return "the Nexus text stops " + where + ": " + kept_trees(complete_trees) + "; the text stops" +
+         describe(place, position_of(place));
 }
 
 }  // namespace dendrokit

@@ -136,7 +136,8 @@ constexpr int missing_id = -2147483647 - 1;
 [[noreturn]] void stop_semicolon_expected(const TextPlace& place);
 [[noreturn]] void stop_text_ends_in_tree(const TextPlace& place, std::size_t open);
 [[noreturn]] void stop_semicolon_missing(const TextPlace& place);
-[[noreturn]] void stop_text_after_last_tree(const TextPlace& place);
+// `text_ended`: the text stops in a tree of one node without its ';'.
+[[noreturn]] void stop_text_after_last_tree(const TextPlace& place, bool text_ended);
 [[noreturn]] void stop_too_many_nodes(const TextPlace& place);
 
 // Faults of Nexus text, each at its place.
@@ -166,6 +167,13 @@ constexpr int missing_id = -2147483647 - 1;
 // last tree, named `cut_name`, was cut short and left out.
 std::string unfinished_nexus_warning(const TextPlace& place, std::size_t complete_trees, bool tree_cut,
                                      std::string_view cut_name);
+
+// The warning of a Nexus text that stops after complete trees, inside a
+// later block (named `block`; a running analysis leaves its own block
+// unfinished) or command (`block` empty): where it stops and how many trees
+// it completes.
+std::string unfinished_nexus_block_warning(const TextPlace& place, std::size_t complete_trees,
+                                           std::string_view block);
 
 }  // namespace dendrokit
 

@@ -114,11 +114,13 @@ extern "C" SEXP _dendrokit_rcpp_getTipsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SE
 // The R condition of a refusal: the one the frame makes of any C++
 // exception (its class, "C++Error", "error", "condition"; the message), with
 // the kind's name as the element `kind` and, for a fault in a text, its
-// place as the element `position`: c(line =, column =, byte =).
+// place as the element `position`: c(line =, column =, byte =), and as
+// `text_ended` whether the fault is that the text stops too early (which
+// more text might mend).
 SEXP refusal_condition(const Refusal& error) {
   SEXP made = PROTECT(exception_to_r_condition(error));
   const R_xlen_t fields = Rf_xlength(made);
-  const R_xlen_t added = error.position.known ? 2 : 1;
+  const R_xlen_t added = error.position.known ? 3 : 1;
   SEXP condition = PROTECT(Rf_allocVector(VECSXP, fields + added));
   SEXP names = PROTECT(Rf_allocVector(STRSXP, fields + added));
   SEXP made_names = Rf_getAttrib(made, R_NamesSymbol);
@@ -136,6 +138,8 @@ SEXP refusal_condition(const Refusal& error) {
     REAL(position)[1] = error.position.column;
     REAL(position)[2] = error.position.byte;
     SET_STRING_ELT(names, fields + 1, Rf_mkChar("position"));
+    SET_VECTOR_ELT(condition, fields + 2, Rf_ScalarLogical(error.text_ended));
+    SET_STRING_ELT(names, fields + 2, Rf_mkChar("text_ended"));
   }
   Rf_setAttrib(condition, R_NamesSymbol, names);
   Rf_setAttrib(condition, R_ClassSymbol, Rf_getAttrib(made, R_ClassSymbol));

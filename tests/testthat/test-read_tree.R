@@ -126,8 +126,13 @@ test_that("bad text is a dendrokit_error that says what and where", {
   expect_error(read_tree(text = 1), "`text` must be a character vector, not a double vector", class = "dendrokit_error")
   expect_error(read_tree(text = "(a,b);", comments = NA), "`comments` must be TRUE or FALSE",
                class = "dendrokit_error")
-  expect_error(read_tree(file.path(tempdir(), "no-such-tree.tre")), "cannot read `file`: there is no file",
-               class = "dendrokit_error")
+  missing <- file.path(tempdir(), "no-such-tree.tre")
+  paths <- list(list(path = missing, message = sprintf("there is no file \"%s\"", missing)),
+                list(path = tempdir(), message = sprintf("\"%s\" is a directory, not a file", tempdir())))
+  for (case in paths) {
+    expect_error(read_tree(case$path), paste("cannot read `file`:", case$message), fixed = TRUE,
+                 class = "dendrokit_error")
+  }
   expect_error(read_tree(NA_character_), "`file` must be a path or a connection", class = "dendrokit_error")
 })
 
@@ -423,15 +428,23 @@ test_that("an unfinished Nexus file gives its complete trees, with a warning tha
     list(text = c(start, "tree c = ((1[&rate=0.5"), cut = "c", at = "line 6, column 23"),
     list(text = c(start, "tree c = ((1:1e"), cut = "c", at = "line 6, column 16"),
     list(text = c(start, "tree c"), cut = "c", at = "line 6, column 7"),
-    list(text = c(start, "end"), at = "line 6, column 4")
+    list(text = c(start, "end"), at = "line 6, column 4"),
+    # A later block that a running analysis is still writing.
+    list(text = c(start, "end;", "begin mrbayes;", "set nruns=2;"), stops = "before the END; of its block \"mrbayes\"",
+         at = "line 8, column 13 (byte 144)"),
+    list(text = c(start, "end;", "begin mrbayes;", "mcmc [ngen"), stops = "before the END; of its block \"mrbayes\"",
+         at = "line 8, column 11"),
+    list(text = c(start, "end;", "begin assumptions"), stops = "before the END; of its block \"assumptions\"",
+         at = "line 7, column 18"),
+    list(text = c(start, "end;", "begin"), stops = "inside a command after its trees", at = "line 7, column 6")
   )
   for (case in cases) {
     # A file still being written stops where it stops, mid-line.
     path <- local_text_file(charToRaw(paste(case$text, collapse = "\n")))
     warning <- expect_warning(trees <- read_tree(path), class = "dendrokit_warning")
     expect_match(conditionMessage(warning), paste0(
-      "^the Nexus text stops before the END; of its TREES block: read as an unfinished file, its 2 complete trees ",
-      "kept", if (!is.null(case$cut)) sprintf("; the tree \"%s\", cut short, is left out", case$cut),
+      "^the Nexus text stops ", if (is.null(case$stops)) "before the END; of its TREES block" else case$stops,
+      ": read as an unfinished file, its 2 complete trees kept", if (!is.null(case$cut)) sprintf("; the tree \"%s\", cut short, is left out", case$cut),
       "; the text stops at "
     ))
     expect_match(conditionMessage(warning), case$at, fixed = TRUE)

@@ -136,3 +136,107 @@ test_that("what R cannot read from a connection is a dendrokit_error", {
   close(connection)
   expect_identical(tree$tip_label, c("a", "b", "c"))
 })
+
+test_that("a pipe or FIFO connection gives a last tree without a final newline, as its file does", {
+  skip_on_os("windows")
+  skip_if(!nzchar(Sys.which("mkfifo")) || !nzchar(Sys.which("timeout")), "mkfifo or timeout is missing")
+  path <- withr::local_tempfile()
+  writeBin(charToRaw("((a,b),c);\n((d,e),f);"), path)
+  command <- paste("cat", shQuote(path))
+  fifo_path <- withr::local_tempfile()
+  # A FIFO fed by a writer in the background, which gives up after a minute.
+  fed_fifo <- function(...) {
+    unlink(fifo_path)
+    system(sprintf("mkfifo %s && (timeout 60 sh -c %s &)", shQuote(fifo_path),
+                   shQuote(paste(command, ">", shQuote(fifo_path)))))
+    fifo(fifo_path, ...)
+  }
+  connections <- list(
+    pipe = function() pipe(command),
+    open_text_pipe = function() pipe(command, "r"),
+    open_binary_pipe = function() pipe(command, "rb"),
+    fifo = function() fed_fifo(),
+    open_blocking_fifo = function() fed_fifo("r", blocking = TRUE)
+  )
+  for (name in names(connections)) {
+    connection <- connections[[name]]()
+    expect_silent(trees <- read_tree(connection))
+    close(connection)
+    expect_identical(write_tree(trees), c("((a,b),c);", "((d,e),f);"), label = name)
+  }
+})
+
+test_that("a file name whose bytes are no UTF-8 reads, plain or compressed", {
+  skip_on_os(c("windows", "mac", "solaris"))
+  # "té.tre" in Latin-1: a name Linux allows, that is no text in a UTF-8 locale.
+  name <- paste0(withr::local_tempdir(), "/", rawToChar(as.raw(c(0x74, 0xe9, 0x2e, 0x74, 0x72, 0x65))))
+  for (writer in list(plain = file, gzip = gzfile)) {
+    connection <- writer(name, "wb")
+    writeLines(c("((a,b),c);", "((d,e),f);"), connection)
+    close(connection)
+    expect_true(file.exists(name))
+    expect_identical(write_tree(read_tree(name)), c("((a,b),c);", "((d,e),f);"))
+  }
+})
+
+test_that("a stream without end, or a file larger than memory, is refused by its first bytes or its size", {
+  skip_on_os(c("windows", "mac", "solaris"))
+  skip_on_cran()
+  # Address space capped by ulimit, where a sanitizer's or valgrind's own
+  # reservations would not fit; a reader that reads on fails there, or is
+  # stopped after a minute.
+  skip_if(nzchar(Sys.getenv("LD_PRELOAD")) || nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND")))
+  # Sparse files of 10 GB: zeros, and a tree and a comment that only the
+  # end closes.
+  zeros <- withr::local_tempfile()
+  tree_and_comment <- withr::local_tempfile()
+  for (file in c(zeros, tree_and_comment)) {
+    connection <- file(file, "wb")
+    if (file == tree_and_comment) writeBin(charToRaw(paste0("((a,b),c);[", strrep(" ", 7e4))), connection)
+    seek(connection, 1e10 - 1, rw = "write")
+    writeBin(charToRaw(if (file == tree_and_comment) "]" else "\n"), connection)
+    close(connection)
+  }
+  nul <- "^control byte 0x00: the input is no tree text \\(a binary file\\?\\) at line 1, column 1 \\(byte 0\\)"
+  cases <- list(
+    list(read = "read_tree('/dev/zero')", message = nul),
+    list(read = "read_tree(file('/dev/zero', 'rb', raw = TRUE))", message = nul),
+    list(read = "read_tree(pipe('cat /dev/zero'))", message = nul),
+    list(read = "read_tree('/dev/urandom')", message = " at line [0-9]+, column [0-9]+ \\(byte [0-9]+\\)"),
+    list(read = sprintf("read_tree('%s')", zeros), message = nul),
+    list(read = sprintf("read_tree('%s')", tree_and_comment),
+         message = "^not enough memory to read the trees of a text of 10000000000 bytes$")
+  )
+  script <- withr::local_tempfile(fileext = ".R")
+  writeLines(c("library(dendrokit)", sprintf(
+    "cat(tryCatch(%s, error = function(error) gsub('\\n', ' ', conditionMessage(error))), '\\n', sep = '')",
+    vapply(cases, `[[`, "", "read")
+  )), script)
+  command <- sprintf("ulimit -v 1500000 && R_LIBS=%s timeout 60 %s %s 2>&1",
+                     shQuote(paste(.libPaths(), collapse = .Platform$path.sep)),
+                     shQuote(file.path(R.home("bin"), "Rscript")), shQuote(script))
+  output <- suppressWarnings(system2("bash", c("-c", shQuote(command)), stdout = TRUE, stderr = TRUE))
+  expect_length(output, length(cases))
+  for (position in seq_along(cases)) {
+    expect_match(output[position], cases[[position]]$message, label = cases[[position]]$read)
+  }
+})
+
+test_that("a text is refused by its first 64 KB only for a fault that no more text mends", {
+  skip_on_os("windows")
+  # Texts whose first 65,536 bytes stop `cut` bytes into `tail`: inside a
+  # tree of one node, a length, a comment and a quoted label.
+  cases <- list(list(tail = "abcdef;", cut = 3), list(tail = "(a:1e5,b);", cut = 5),
+                list(tail = "(a[&x=1],b);", cut = 5), list(tail = "('a b',c);", cut = 3))
+  for (case in cases) {
+    head <- "(a,b);\n["
+    text <- paste0(head, strrep(" ", 65536 - nchar(head) - 2 - case$cut), "]\n", case$tail)
+    path <- withr::local_tempfile()
+    writeBin(charToRaw(text), path)
+    expected <- write_tree(read_tree(text = text))
+    expect_identical(write_tree(read_tree(path)), expected, label = case$tail)
+    connection <- pipe(paste("cat", shQuote(path)))
+    expect_identical(write_tree(read_tree(connection)), expected, label = case$tail)
+    close(connection)
+  }
+})
