@@ -82,7 +82,8 @@ test_that("label vectors give the plain vector's answers before their strings ar
   operations <- list(
     compared = function(x) x == "t07", matched = function(x) match(c("t40", "q", "", "t01"), x),
     distinct = unique, duplicated = duplicated, sorted = sort, pasted = function(x) paste0(x, "!"),
-    combined = function(x) c(x, x), subset = function(x) x[c(43, 1, 50, NA)], difference = function(x) setdiff(x, "b c"),
+    combined = function(x) c(x, x), subset = function(x) x[c(43, 1, 50, NA)],
+    difference = function(x) setdiff(x, "b c"),
     prefixed = function(x) startsWith(x, "t1"), missing = is.na, copied_and_changed = function(x) `[<-`(x, 2, "Q")
   )
   for (name in names(operations)) {
