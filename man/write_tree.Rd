@@ -41,7 +41,11 @@ reads each back as that tree of one tip.
 \details{
 The text is UTF-8: labels marked as latin1 or native text are converted,
 so that ape and \code{\link[=read_tree]{read_tree()}} read back the same labels, whatever
-encoding they were marked with. A label that is no UTF-8 text (marked
+encoding they were marked with. Latin-1 is read as R reads it, as
+Windows-1252; the five bytes that Windows-1252 leaves without a character
+(0x81, 0x8D, 0x8F, 0x90, 0x9D) are written as R shows them, \verb{<81>}, as
+\code{\link[ape:write.tree]{ape::write.tree()}} writes them, and read back as labels that R finds equal
+to the ones written. A label that is no UTF-8 text (marked
 \code{"bytes"}, or marked \code{"UTF-8"} or native in a UTF-8 session, with bytes
 that are not UTF-8) is an error of class \code{"dendrokit_error"} that names
 its node. A path gets the UTF-8 bytes; a connection gets the text as R

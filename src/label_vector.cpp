@@ -20,26 +20,49 @@ namespace {
 // The class; its pointer stays null until registered.
 R_altrep_class_t label_class;
 
-// data1: an external pointer owning the LabelSlice, or NULL once the
-// strings are the labels; data2: the strings once made, or NULL.
-const LabelSlice* slice_of(SEXP vector) {
+// What a label vector's external pointer owns: its labels, and how many
+// strings R has had made one at a time, none of them kept.
+struct LazyLabels {
+  LabelSlice labels;
+  std::size_t strings_read = 0;
+};
+
+// Once R has read as many strings one at a time as an eighth of the labels,
+// the reads are taken for a pass over all of them (==, match(), c(), a
+// loop), and the strings are made and kept: the first pass costs an eighth
+// more, every later one what a plain vector costs, and a few reads by
+// position keep nothing.
+constexpr std::size_t share_read_before_keeping = 8;
+
+// data1: an external pointer owning the LazyLabels, or NULL once the
+// strings are the labels; data2: the strings once kept, or NULL.
+LazyLabels* lazy_of(SEXP vector) {
   const SEXP pointer = R_altrep_data1(vector);
-  return pointer == R_NilValue ? nullptr : static_cast<const LabelSlice*>(R_ExternalPtrAddr(pointer));
+  return pointer == R_NilValue ? nullptr : static_cast<LazyLabels*>(R_ExternalPtrAddr(pointer));
 }
 
-void delete_slice(SEXP pointer) {
-  delete static_cast<LabelSlice*>(R_ExternalPtrAddr(pointer));
+const LabelSlice* slice_of(SEXP vector) {
+  const LazyLabels* lazy = lazy_of(vector);
+  return lazy == nullptr ? nullptr : &lazy->labels;
+}
+
+void delete_labels(SEXP pointer) {
+  delete static_cast<LazyLabels*>(R_ExternalPtrAddr(pointer));
   R_ClearExternalPtr(pointer);
 }
 
-// An external pointer that will own a LabelSlice, owning none yet.
-SEXP new_slice_pointer() {
+// An external pointer that owns `labels`. R's allocation may jump, and
+// leaves `labels` the caller's.
+SEXP labels_pointer(LabelSlice&& labels) {
   SEXP pointer = PROTECT(R_MakeExternalPtr(nullptr, Rf_install("dendrokit_labels"), R_NilValue));
-  R_RegisterCFinalizer(pointer, delete_slice);
+  R_RegisterCFinalizer(pointer, delete_labels);
+  LazyLabels* lazy = new (std::nothrow) LazyLabels();
+  if (lazy == nullptr) Rf_error("there is not enough memory for labels");
+  lazy->labels = std::move(labels);
+  R_SetExternalPtrAddr(pointer, lazy);
   UNPROTECT(1);
   return pointer;
 }
-
 
 SEXP strings_made(SEXP vector) {
   SEXP strings = R_altrep_data2(vector);
@@ -55,6 +78,13 @@ SEXP strings_made(SEXP vector) {
   return strings;
 }
 
+// The string of one label, kept or made for the caller alone.
+SEXP string_at(SEXP vector, R_xlen_t position) {
+  const SEXP strings = R_altrep_data2(vector);
+  if (strings != R_NilValue) return STRING_ELT(strings, position);
+  return read_text_string(slice_of(vector)->text(static_cast<std::size_t>(position)));
+}
+
 // From here on the strings may change: they are the labels.
 void let_store_go(SEXP vector) { R_set_altrep_data1(vector, R_NilValue); }
 
@@ -64,9 +94,15 @@ R_xlen_t labels_length(SEXP vector) {
 }
 
 SEXP labels_element(SEXP vector, R_xlen_t position) {
-  const SEXP strings = R_altrep_data2(vector);
-  if (strings != R_NilValue) return STRING_ELT(strings, position);
-  return read_text_string(slice_of(vector)->text(static_cast<std::size_t>(position)));
+  SEXP strings = R_altrep_data2(vector);
+  if (strings == R_NilValue) {
+    LazyLabels& lazy = *lazy_of(vector);
+    if (++lazy.strings_read <= lazy.labels.count / share_read_before_keeping) {
+      return read_text_string(lazy.labels.text(static_cast<std::size_t>(position)));
+    }
+    strings = strings_made(vector);
+  }
+  return STRING_ELT(strings, position);
 }
 
 void labels_set_element(SEXP vector, R_xlen_t position, SEXP value) {
@@ -88,21 +124,29 @@ const void* labels_data_if_made(SEXP vector) {
   return strings == R_NilValue ? nullptr : DATAPTR_RO(strings);
 }
 
-// A copy reads the same store until it is changed, which makes its own
-// strings; a vector whose strings are the labels is copied by R.
+// R copies a vector to change it or to work on all of it (match() copies
+// its table), so the strings are made and kept here, and the copy is a plain
+// vector of them; a vector whose strings are the labels is copied by R.
 SEXP labels_duplicate(SEXP vector, Rboolean) {
-  const LabelSlice* labels = slice_of(vector);
-  if (labels == nullptr) return nullptr;
-  SEXP pointer = PROTECT(new_slice_pointer());
-  LabelSlice* copy = new (std::nothrow) LabelSlice(*labels);
-  if (copy == nullptr) Rf_error("there is not enough memory to copy labels");
-  R_SetExternalPtrAddr(pointer, copy);
-  SEXP copied = R_new_altrep(label_class, pointer, R_NilValue);
-  UNPROTECT(1);
-  return copied;
+  if (slice_of(vector) == nullptr) return nullptr;
+  return Rf_shallow_duplicate(strings_made(vector));
 }
 
 int labels_have_no_na(SEXP vector) { return slice_of(vector) != nullptr; }
+
+// What .Internal(inspect()) shows: where the strings come from.
+Rboolean labels_inspect(SEXP vector, int, int, int, void (*)(SEXP, int, int, int)) {
+  const LazyLabels* lazy = lazy_of(vector);
+  if (lazy == nullptr) {
+    Rprintf(" dendrokit_labels: its strings, changed, are its labels\n");
+  } else if (R_altrep_data2(vector) == R_NilValue) {
+    Rprintf(" dendrokit_labels: %.0f labels of a store, %.0f strings made one at a time\n",
+            static_cast<double>(lazy->labels.count), static_cast<double>(lazy->strings_read));
+  } else {
+    Rprintf(" dendrokit_labels: %.0f labels of a store, their strings kept\n", static_cast<double>(lazy->labels.count));
+  }
+  return TRUE;
+}
 
 // A vector whose strings may have changed is saved as its strings (R does so
 // when the state is a null pointer).
@@ -115,14 +159,14 @@ SEXP labels_saved_state(SEXP vector) {
   return state;
 }
 
-// Gives `pointer` the labels saved in `state`; a message on failure. No R
-// allocation happens here, and no exception leaves.
+// Gives the labels of `pointer` those saved in `state`; a message on
+// failure. No R allocation happens here, and no exception leaves.
 const char* read_saved_labels(SEXP pointer, SEXP state) noexcept {
   try {
     std::shared_ptr<const LabelStore> store =
         LabelStore::from_saved_bytes(reinterpret_cast<const char*>(RAW(state)), static_cast<std::size_t>(XLENGTH(state)));
     if (store->longest_text() > static_cast<std::size_t>(INT_MAX)) return "a saved label is longer than R's strings can be";
-    R_SetExternalPtrAddr(pointer, new LabelSlice(LabelSlice::all_of(std::move(store))));
+    static_cast<LazyLabels*>(R_ExternalPtrAddr(pointer))->labels = LabelSlice::all_of(std::move(store));
     return nullptr;
   } catch (const std::bad_alloc&) {
     return "there is not enough memory for the saved labels";
@@ -142,7 +186,7 @@ const char* read_saved_labels(SEXP pointer, SEXP state) noexcept {
 
 SEXP labels_unserialize(SEXP, SEXP state) {
   if (TYPEOF(state) != RAWSXP) refuse_saved_labels("the saved labels are damaged: they are not a raw vector");
-  SEXP pointer = PROTECT(new_slice_pointer());
+  SEXP pointer = PROTECT(labels_pointer(LabelSlice()));
   const char* failure = read_saved_labels(pointer, state);
   if (failure != nullptr) refuse_saved_labels(failure);
   SEXP vector = R_new_altrep(label_class, pointer, R_NilValue);
@@ -173,14 +217,15 @@ SEXP rcpp_registerLabelVectors(SEXP library) {
   R_set_altstring_Elt_method(made, labels_element);
   R_set_altstring_Set_elt_method(made, labels_set_element);
   R_set_altstring_No_NA_method(made, labels_have_no_na);
+  R_set_altrep_Inspect_method(made, labels_inspect);
   label_class = made;
   return R_NilValue;
 }
 
 SEXP label_vector(std::unique_ptr<LabelSlice>& labels) {
   if (R_SEXP(label_class) == nullptr) Rf_error("the package's .onLoad has not registered its label vectors");
-  SEXP pointer = PROTECT(new_slice_pointer());
-  R_SetExternalPtrAddr(pointer, labels.release());
+  SEXP pointer = PROTECT(labels_pointer(std::move(*labels)));
+  labels.reset();
   SEXP vector = R_new_altrep(label_class, pointer, R_NilValue);
   UNPROTECT(1);
   return vector;
@@ -193,7 +238,7 @@ SEXP rcpp_plainLabels(SEXP labels) {
     const R_xlen_t count = XLENGTH(labels);
     SEXP strings = PROTECT(Rf_allocVector(STRSXP, count));
     for (R_xlen_t position = 0; position < count; ++position) {
-      SET_STRING_ELT(strings, position, STRING_ELT(labels, position));
+      SET_STRING_ELT(strings, position, string_at(labels, position));
     }
     DUPLICATE_ATTRIB(strings, labels);
     UNPROTECT(1);

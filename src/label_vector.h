@@ -4,12 +4,15 @@
 // Character vectors over a label store (an ALTREP class): R sees an ordinary
 // character vector, whose length is known at once and whose element i
 // becomes an R string only when it is read. A call that asks for all the
-// strings at once (R's data pointer: many internal functions, and any
-// change to an element) makes them all, once, and keeps them; once a string
-// could have been changed, the strings are the labels and the store is let
-// go. Saved and sent vectors carry the store's bytes as one raw vector, and
-// come back as label vectors again wherever the package is installed: R
-// loads the package of a class it does not know when it reads such a vector.
+// strings at once (R's data pointer: many internal functions; a copy, which
+// R makes to change a vector or to work on it, as match() does; any change
+// to an element), or reads as many one at a time as an eighth of them (a
+// pass over the vector: ==, c(), a loop), makes them all, once, and keeps
+// them, as a plain vector holds them; once a string could have been
+// changed, the strings are the labels and the store is let go. Saved and
+// sent vectors carry the store's bytes as one raw vector, and come back as
+// label vectors again wherever the package is installed: R loads the package
+// of a class it does not know when it reads such a vector.
 #include <Rcpp.h>
 
 #include "label_store.h"
@@ -35,15 +38,15 @@ SEXP read_text_string(std::string_view text);
 // (unwindProtect); `labels` stays the caller's until the vector holds it.
 SEXP label_vector(std::unique_ptr<LabelSlice>& labels);
 
-// Makes every string of `x` once, if it is a label vector, so that its
+// Makes and keeps every string of `x`, if it is a label vector, so that its
 // strings keep their addresses for as long as it lives; returns `x`. Other
 // vectors are left as they are. R's allocation may jump, as above.
 SEXP make_label_strings(SEXP x);
 
 // `labels` (NULL or a character vector; anything else is refused) as an
-// ordinary character vector: a label vector's strings made into a new
-// vector with its attributes, left out of the label vector itself, which
-// stays as lazy as it was; any other vector as it is.
+// ordinary character vector: a label vector's strings (those it keeps, or
+// made from its store) in a new vector with its attributes; the label vector
+// keeps no more strings than it did. Any other vector as it is.
 SEXP rcpp_plainLabels(SEXP labels);
 
 // Whether `labels` (NULL or a character vector; anything else is refused)

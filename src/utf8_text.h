@@ -14,7 +14,8 @@ namespace dendrokit {
 bool is_utf8(std::string_view text);
 
 // Appends `text`, read as Latin-1, as UTF-8, as R translates a string
-// marked latin1: bytes 0x80 to 0x9f as Windows-1252 has them.
+// marked latin1: bytes 0x80 to 0x9f as Windows-1252 has them, and the five
+// it leaves unassigned (0x81, 0x8d, 0x8f, 0x90, 0x9d) as R's escape "<81>".
 void append_latin1_as_utf8(std::string_view text, std::string& out);
 
 }  // namespace dendrokit

@@ -30,6 +30,71 @@ test_that("label vectors answer every operation as the plain vectors of the same
   }
 })
 
+# Whether a label vector keeps its strings, as .Internal(inspect()) shows it;
+# and whether it still reads its store, as write_tree() and lookups do.
+keeps_strings <- function(x) any(grepl("their strings kept", capture.output(.Internal(inspect(x))), fixed = TRUE))
+reads_store <- function(x) .Call(dendrokit:::`_dendrokit_rcpp_hasStoredLabels`, x)
+
+# A read tree of 64 tips, t1 to t64, whose tip labels keep their strings
+# once R has read as many as 8 of them one at a time.
+many_tips <- function() read_tree(text = paste0("(", paste0("t", 1:64, collapse = ","), ")r;"))
+
+test_that("label vectors keep their strings once R has used them all, and make none for reads and lookups", {
+  cases <- list(
+    list(name = "read", use = function(tree) NULL, kept = FALSE),
+    list(name = "lookups by label", use = function(tree) common_ancestor(tree, c("t1", "t9"), c("t64", "t2")),
+         kept = FALSE),
+    list(name = "written", use = function(tree) write_tree(tree), kept = FALSE),
+    list(name = "as a phylo", use = function(tree) as_phylo(tree), kept = FALSE),
+    list(name = "a few elements", use = function(tree) c(tree$tip_label[2:5], tree$tip_label[[9]]), kept = FALSE),
+    list(name = "compared", use = function(tree) tree$tip_label == "t3", kept = TRUE),
+    list(name = "matched", use = function(tree) match("t3", tree$tip_label), kept = TRUE),
+    list(name = "combined", use = function(tree) c(tree$tip_label, "z"), kept = TRUE),
+    list(name = "missing", use = function(tree) is.na(tree$tip_label), kept = TRUE),
+    list(name = "identical", use = function(tree) identical(tree$tip_label, paste0("t", 1:64)), kept = TRUE),
+    list(name = "each in a loop", use = function(tree) for (i in 1:64) tree$tip_label[[i]], kept = TRUE),
+    list(name = "data pointer", use = function(tree) sort(tree$tip_label), kept = TRUE),
+    list(name = "copied", use = function(tree) {
+      copy <- tree$tip_label
+      copy[1] <- "Q"
+    }, kept = TRUE)
+  )
+  for (case in cases) {
+    tree <- many_tips()
+    case$use(tree)
+    labels <- tree$tip_label
+    expect_identical(keeps_strings(labels), case$kept, label = case$name)
+    # Kept or not, the store stays: native lookups, write_tree() and saved
+    # labels read it, and the labels are as they were.
+    expect_true(reads_store(labels), label = case$name)
+    expect_true(saved_as_label_vector(labels), label = case$name)
+    restored <- unserialize(serialize(labels, NULL))
+    expect_false(keeps_strings(restored), label = case$name)
+    expect_identical(restored, paste0("t", 1:64), label = case$name)
+    expect_identical(labels, paste0("t", 1:64), label = case$name)
+    expect_identical(common_ancestor(tree, "t1", "t64"), 65L, label = case$name)
+  }
+})
+
+test_that("label vectors give the plain vector's answers before their strings are kept and after", {
+  labels <- c(sprintf("t%02d", 1:40), "b c", "", "t01")
+  text <- paste0("(", paste0("'", labels, "'", collapse = ","), ")r;")
+  operations <- list(
+    compared = function(x) x == "t07", matched = function(x) match(c("t40", "q", "", "t01"), x),
+    distinct = unique, duplicated = duplicated, sorted = sort, pasted = function(x) paste0(x, "!"),
+    combined = function(x) c(x, x), subset = function(x) x[c(43, 1, 50, NA)],
+    difference = function(x) setdiff(x, "b c"),
+    prefixed = function(x) startsWith(x, "t1"), missing = is.na, copied_and_changed = function(x) `[<-`(x, 2, "Q")
+  )
+  for (name in names(operations)) {
+    x <- read_tree(text = text)$tip_label
+    expected <- operations[[name]](labels)
+    expect_identical(operations[[name]](x), expected, label = paste(name, "first call"))
+    expect_identical(operations[[name]](x), expected, label = paste(name, "second call"))
+    expect_identical(x, labels, label = name)
+  }
+})
+
 test_that("changing a copy of a label vector leaves the index's labels as they were", {
   tree <- stored_tree()
   copy <- tree$tip_label

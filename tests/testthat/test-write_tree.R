@@ -144,3 +144,23 @@ test_that("a whole tree is written as the subtree of its root, whatever its rows
     expect_identical(write_tree(tree), write_tree(tree, node = tree$root))
   }
 })
+
+test_that("a Latin-1 label is written as R shows it by every path, and reads back as the same label", {
+  # Windows-1252 gives 0x80 a character and leaves 0x81, 0x8d, 0x8f, 0x90 and
+  # 0x9d without one, which R shows as "<81>".
+  cases <- data.frame(byte = c(0x80, 0x81, 0x8d, 0x8f, 0x90, 0x9d, 0xe9),
+                      shown = c("\u20ac", "<81>", "<8d>", "<8f>", "<90>", "<9d>", "\u00e9"))
+  for (case in seq_len(nrow(cases))) {
+    path <- withr::local_tempfile()
+    writeBin(c(charToRaw("((a"), as.raw(cases$byte[case]), charToRaw(",b)x,c);")), path)
+    read <- read_tree(path)
+    expected <- paste0("((a", cases$shown[case], ",b)x,c);")
+    # The store's bytes by the native writer and through R; R's strings.
+    texts <- c(stored = write_tree(read), subtree = write_tree(read, node = read$root),
+               strings = write_tree(tree_index(as_phylo(read))))
+    expect_identical(unname(texts), rep(expected, 3), label = cases$shown[case])
+    again <- read_tree(text = texts[["stored"]])
+    expect_true(all(again$tip_label == read$tip_label), label = cases$shown[case])
+    expect_identical(write_tree(again), expected)
+  }
+})
