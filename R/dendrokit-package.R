@@ -35,6 +35,28 @@
 #' examples of each help page show them side by side. A tree index can be
 #' saved, or sent to the workers of a socket cluster, like any R object: the
 #' index is rebuilt from its edge list on its first query there.
+#' @section Masking:
+#' Other phylogenetics packages export some of the same names:
+#'
+#' | name | also exported by |
+#' |---|---|
+#' | `is_monophyletic` | castor |
+#' | `node_depth` | ape |
+#' | `read_tree` | castor |
+#' | `write_tree` | castor |
+#'
+#' phangorn exports none of them. A package attached after dendrokit
+#' (`library(castor)` last) masks its names, and a call by the bare name
+#' then reaches the other package's object. castor's functions take other
+#' arguments, and their errors do not say so: `read_tree(file)` says "Could not parse Newick string",
+#' `write_tree(tree)` "Expecting a single value", and
+#' `is_monophyletic(tree, tips)` "Unknown tip name", whatever the tips. ape's
+#' `node_depth` is a native routine, not a function: calls such as
+#' `node_depth(tree, node)` or `sapply(trees, node_depth, node)` still
+#' reach dendrokit's, but the bare name taken as a value
+#' (`depth <- node_depth`) is ape's. Call `dendrokit::read_tree()` and so
+#' on, or attach dendrokit last.
+#'
 #' @keywords internal
 #' @useDynLib dendrokit, .registration = TRUE
 #' @importFrom Rcpp sourceCpp

@@ -228,6 +228,16 @@ node_distance <- function(tree, a, b, lengths = FALSE) {
 #' Edge lengths come as in [node_distance()]; ids outside the tree are
 #' errors, see [is_ancestor()].
 #'
+#' @section Masking:
+#' ape exports a `node_depth` too, a native routine of its own rather than
+#' a function. When ape is attached after dendrokit (`library(ape)` last),
+#' calls such as `node_depth(tree, node)` and `sapply(trees, node_depth,
+#' node)` still reach this function, since R skips what is not a function
+#' when it looks up a call; but the bare name taken as a value
+#' (`depth <- node_depth`) is ape's routine. Use `dendrokit::node_depth`
+#' there, or attach dendrokit last. [dendrokit-package] lists every name
+#' shared with ape, phangorn and castor.
+#'
 #' @inheritParams common_ancestor
 #' @param node Node ids or labels (see [tree_index()] for the conversion).
 #'   When missing, every node of the tree (the root and the children of its

@@ -150,6 +150,15 @@ cut_tree <- function(tree, nodes, arg, call, cut) {
 #' of class `"dendrokit_error"` that name it (see [is_ancestor()] for ids
 #' outside the tree).
 #'
+#' @section Masking:
+#' The castor package exports an `is_monophyletic()` of its own, which
+#' takes a `phylo` object. When castor is attached after
+#' dendrokit (`library(castor)` last), it masks this one: then
+#' `is_monophyletic(tree, tips)` is castor's, which says "Unknown tip name"
+#' whatever the tips. Call `dendrokit::is_monophyletic()`, or attach
+#' dendrokit last. [dendrokit-package] lists every name shared with ape,
+#' phangorn and castor.
+#'
 #' @inheritParams common_ancestor
 #' @param tips Tip ids or labels (see [tree_index()] for the conversion), or
 #'   a list of such vectors, one set each.

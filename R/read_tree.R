@@ -65,13 +65,13 @@
 #' so a stream without end, such as `/dev/zero` or `/dev/urandom`, is
 #' refused at once, where it would be read until memory runs out.
 #'
-#' @section The name clash with castor:
-#' The castor package exports a `read_tree()` and a `write_tree()` of its
-#' own, which take other arguments. When castor is attached after
-#' dendrokit (`library(castor)` last), its functions mask these: then
-#' `read_tree(file)` is castor's, which says "Could not parse Newick
-#' string". Call `dendrokit::read_tree()` and `dendrokit::write_tree()`,
-#' or attach dendrokit last.
+#' @section Masking:
+#' The castor package exports a `read_tree()` of its own, which takes other
+#' arguments. When castor is attached after dendrokit (`library(castor)`
+#' last), it masks this one: then `read_tree(file)` is castor's, which says
+#' "Could not parse Newick string". Call `dendrokit::read_tree()`, or attach
+#' dendrokit last. [dendrokit-package] lists every name shared with ape,
+#' phangorn and castor.
 #'
 #' @section Grammar:
 #' Blanks (spaces, tabs, newlines) may stand between any tokens. Labels are

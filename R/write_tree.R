@@ -29,6 +29,14 @@
 #' The text is written natively, without recursion, in one walk of the
 #' tree.
 #'
+#' @section Masking:
+#' The castor package exports a `write_tree()` of its own, which takes
+#' other arguments. When castor is attached after dendrokit
+#' (`library(castor)` last), it masks this one: then `write_tree(tree)` is
+#' castor's, which says "Expecting a single value". Call
+#' `dendrokit::write_tree()`, or attach dendrokit last. [dendrokit-package]
+#' lists every name shared with ape, phangorn and castor.
+#'
 #' @param tree A tree index made by [tree_index()] or [read_tree()], or a
 #'   list of them (such as the `"dendrokit_trees"` list of several trees);
 #'   a `phylo` or `multiPhylo` object is indexed first, as [tree_index()]

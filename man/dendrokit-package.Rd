@@ -48,6 +48,30 @@ examples of each help page show them side by side. A tree index can be
 saved, or sent to the workers of a socket cluster, like any R object: the
 index is rebuilt from its edge list on its first query there.
 }
+\section{Masking}{
+
+Other phylogenetics packages export some of the same names:\tabular{ll}{
+   name \tab also exported by \cr
+   \code{is_monophyletic} \tab castor \cr
+   \code{node_depth} \tab ape \cr
+   \code{read_tree} \tab castor \cr
+   \code{write_tree} \tab castor \cr
+}
+
+
+phangorn exports none of them. A package attached after dendrokit
+(\code{library(castor)} last) masks its names, and a call by the bare name
+then reaches the other package's object. castor's functions take other
+arguments, and their errors do not say so: \code{read_tree(file)} says "Could not parse Newick string",
+\code{write_tree(tree)} "Expecting a single value", and
+\code{is_monophyletic(tree, tips)} "Unknown tip name", whatever the tips. ape's
+\code{node_depth} is a native routine, not a function: calls such as
+\code{node_depth(tree, node)} or \code{sapply(trees, node_depth, node)} still
+reach dendrokit's, but the bare name taken as a value
+(\code{depth <- node_depth}) is ape's. Call \code{dendrokit::read_tree()} and so
+on, or attach dendrokit last.
+}
+
 \examples{
 tree <- tree_index(rbind(c(1, 2), c(1, 3), c(2, 4), c(2, 5), c(3, 6)))
 common_ancestor(tree, 4, c(5, 6))

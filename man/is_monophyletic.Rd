@@ -35,6 +35,17 @@ number). An empty set, and an id that is no tip of the tree, are errors
 of class \code{"dendrokit_error"} that name it (see \code{\link[=is_ancestor]{is_ancestor()}} for ids
 outside the tree).
 }
+\section{Masking}{
+
+The castor package exports an \code{is_monophyletic()} of its own, which
+takes a \code{phylo} object. When castor is attached after
+dendrokit (\code{library(castor)} last), it masks this one: then
+\code{is_monophyletic(tree, tips)} is castor's, which says "Unknown tip name"
+whatever the tips. Call \code{dendrokit::is_monophyletic()}, or attach
+dendrokit last. \link{dendrokit-package} lists every name shared with ape,
+phangorn and castor.
+}
+
 \examples{
 tree <- read_tree(text = "(((a,b)x,c)y,(d,e)z)r;")
 is_monophyletic(tree, c("a", "b"))

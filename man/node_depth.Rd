@@ -42,6 +42,17 @@ once, the root distances are computed once for the whole tree.
 Edge lengths come as in \code{\link[=node_distance]{node_distance()}}; ids outside the tree are
 errors, see \code{\link[=is_ancestor]{is_ancestor()}}.
 }
+\section{Masking}{
+
+ape exports a \code{node_depth} too, a native routine of its own rather than
+a function. When ape is attached after dendrokit (\code{library(ape)} last),
+calls such as \code{node_depth(tree, node)} and \code{sapply(trees, node_depth, node)} still reach this function, since R skips what is not a function
+when it looks up a call; but the bare name taken as a value
+(\code{depth <- node_depth}) is ape's routine. Use \code{dendrokit::node_depth}
+there, or attach dendrokit last. \link{dendrokit-package} lists every name
+shared with ape, phangorn and castor.
+}
+
 \examples{
 tree <- read_tree(text = "((a:1,b:2)x:0.5,c:3)r;")
 node_depth(tree, c("a", "b", "x", "c", "r"))

@@ -100,14 +100,14 @@ so a stream without end, such as \verb{/dev/zero} or \verb{/dev/urandom}, is
 refused at once, where it would be read until memory runs out.
 }
 
-\section{The name clash with castor}{
+\section{Masking}{
 
-The castor package exports a \code{read_tree()} and a \code{write_tree()} of its
-own, which take other arguments. When castor is attached after
-dendrokit (\code{library(castor)} last), its functions mask these: then
-\code{read_tree(file)} is castor's, which says "Could not parse Newick
-string". Call \code{dendrokit::read_tree()} and \code{dendrokit::write_tree()},
-or attach dendrokit last.
+The castor package exports a \code{read_tree()} of its own, which takes other
+arguments. When castor is attached after dendrokit (\code{library(castor)}
+last), it masks this one: then \code{read_tree(file)} is castor's, which says
+"Could not parse Newick string". Call \code{dendrokit::read_tree()}, or attach
+dendrokit last. \link{dendrokit-package} lists every name shared with ape,
+phangorn and castor.
 }
 
 \section{Grammar}{

@@ -54,6 +54,16 @@ writes text to it, in the connection's encoding.
 The text is written natively, without recursion, in one walk of the
 tree.
 }
+\section{Masking}{
+
+The castor package exports a \code{write_tree()} of its own, which takes
+other arguments. When castor is attached after dendrokit
+(\code{library(castor)} last), it masks this one: then \code{write_tree(tree)} is
+castor's, which says "Expecting a single value". Call
+\code{dendrokit::write_tree()}, or attach dendrokit last. \link{dendrokit-package}
+lists every name shared with ape, phangorn and castor.
+}
+
 \examples{
 tree <- read_tree(text = "((a:0.1,'b c':2e-3)x:1,c:3);")
 write_tree(tree)

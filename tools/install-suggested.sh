@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the packages that dendrokit suggests, so that the tests that
 # compare its answers with ape, phangorn and castor run instead of being
-# skipped, and R CMD check finds every suggested package without asking a
-# package database for it. Debian's prebuilt packages where they exist;
+# skipped, the vignettes build (knitr, rmarkdown and pandoc), and R CMD
+# check finds every suggested package without asking a package database
+# for it (and qpdf, without which --as-cran warns about a package with
+# built vignettes). Debian's prebuilt packages where they exist;
 # castor, which Debian lacks, is built from CRAN (a few minutes, once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh r-cran-ape r-cran-phangorn r-cran-tibble r-cran-withr
+bash tools/install-deps.sh r-cran-ape r-cran-phangorn r-cran-tibble r-cran-withr \
+  r-cran-knitr r-cran-rmarkdown pandoc qpdf
 if ! Rscript -e 'quit(status = !requireNamespace("castor", quietly = TRUE))' 2>/dev/null; then
   # castor's own dependencies from Debian first, so that only castor is built.
   bash tools/install-deps.sh r-cran-rspectra r-cran-jsonlite || true
