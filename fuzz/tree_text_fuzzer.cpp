@@ -8,11 +8,11 @@
 // them: reading with comments kept gives the same trees as reading
 // without. The written text reads back to itself.
 // A broken property aborts, which libFuzzer reports with the input.
-#include "edge_list_walk.h"
-#include "missing_lengths.h"
-#include "newick_writer.h"
-#include "refusals.h"
-#include "tree_text_reader.h"
+#include "core/edges/edge_list_walk.h"
+#include "core/text/missing_lengths.h"
+#include "core/text/newick_writer.h"
+#include "core/common/refusals.h"
+#include "core/text/tree_text_reader.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,0 +1,393 @@
+// The library's whole surface toward R: the routine table, the hook that
+// registers it, and one call routine per native function. Each call routine
+// converts its arguments one statement at a time, the last argument first,
+// so the order in which failures are reported never depends on the
+// compiler's order of evaluating function arguments.
+#include <R_ext/Rdynload.h>
+#include <R_ext/Utils.h>
+
+#include "r/batch_queries.h"
+#include "core/common/errors.h"
+#include "r/id_conversion.h"
+#include "r/index_summary.h"
+#include "r/induced_subtree.h"
+#include "core/common/interrupts.h"
+#include "r/label_vector.h"
+#include "r/lineage_queries.h"
+#include "r/tree_handle.h"
+#include "r/tree_labels.h"
+#include "r/tree_queries.h"
+#include "r/tree_text_routines.h"
+
+using namespace dendrokit;
+
+extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject result;
+  Rcpp::RNGScope rngScope;
+  const int root = Rcpp::as<int>(rootSEXP);
+  Rcpp::IntegerMatrix edge(edgeSEXP);
+  result = rcpp_buildTree(edge, root);
+  return result;
+  END_RCPP
+}
+
+// The frame of the pairwise routines: the random-number scope, which their
+// callers may rely on; the handle passed on as it came; two values
+// converted with Rcpp::as, the second first.
+template <typename Result, typename First, typename Second>
+SEXP call_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject result;
+  Rcpp::RNGScope rngScope;
+  const Second second = Rcpp::as<Second>(secondSEXP);
+  const First first = Rcpp::as<First>(firstSEXP);
+  result = Rcpp::wrap(query(treeSEXP, first, second));
+  return result;
+  END_RCPP
+}
+
+extern "C" SEXP _dendrokit_rcpp_getDescendantsFast(SEXP treeSEXP, SEXP nodeSEXP, SEXP maxIdSEXP) {
+  return call_query(rcpp_getDescendantsFast, treeSEXP, nodeSEXP, maxIdSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getNonDescendantsFast(SEXP treeSEXP, SEXP nodeSEXP, SEXP maxIdSEXP) {
+  return call_query(rcpp_getNonDescendantsFast, treeSEXP, nodeSEXP, maxIdSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_nodepathFast(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
+  return call_query(rcpp_nodepathFast, treeSEXP, fromSEXP, toSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getMRCA(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
+  return call_query(rcpp_getMRCA, treeSEXP, node1SEXP, node2SEXP);
+}
+
+// The frame of the batch routines: no random-number scope, since none draws
+// random numbers. With no pair (or no node) the call answers an empty
+// result and converts nothing, as a loop of no iterations would; otherwise
+// it converts the second argument, then the first, and passes the handle
+// on as it came.
+template <typename Second>
+Second batch_argument(SEXP value);
+template <>
+IdVector batch_argument<IdVector>(SEXP value) {
+  return IdVector(value);
+}
+template <>
+int batch_argument<int>(SEXP value) {
+  return Rcpp::as<int>(value);
+}
+
+template <typename Second, typename Query>
+SEXP call_batch(Query query, SEXPTYPE result_type, bool no_pairs, SEXP treeSEXP, SEXP firstSEXP,
+                SEXP secondSEXP) {
+  BEGIN_RCPP
+  if (no_pairs) return Rf_allocVector(result_type, 0);
+  const Second second = batch_argument<Second>(secondSEXP);
+  const IdVector first(firstSEXP);
+  return query(treeSEXP, first, second);
+  END_RCPP
+}
+
+bool has_no_pairs(SEXP first, SEXP second) { return Rf_xlength(first) == 0 || Rf_xlength(second) == 0; }
+
+extern "C" SEXP _dendrokit_rcpp_getMRCAOfPairs(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
+  return call_batch<IdVector>(rcpp_getMRCAOfPairs, INTSXP, has_no_pairs(node1SEXP, node2SEXP), treeSEXP, node1SEXP,
+                              node2SEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getNodePathsOfPairs(SEXP treeSEXP, SEXP fromSEXP, SEXP toSEXP) {
+  return call_batch<IdVector>(rcpp_getNodePathsOfPairs, VECSXP, has_no_pairs(fromSEXP, toSEXP), treeSEXP, fromSEXP,
+                              toSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getDescendantsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
+  return call_batch<int>(rcpp_getDescendantsOfNodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP,
+                         maxIdSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getTipsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
+  return call_batch<int>(rcpp_getTipsOfNodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP, maxIdSEXP);
+}
+
+// The R condition of a refusal: the one the frame makes of any C++
+// exception (its class, "C++Error", "error", "condition"; the message), with
+// the kind's name as the element `kind` and, for a fault in a text, its
+// place as the element `position`: c(line =, column =, byte =).
+SEXP refusal_condition(const Refusal& error) {
+  SEXP made = PROTECT(exception_to_r_condition(error));
+  const R_xlen_t fields = Rf_xlength(made);
+  const R_xlen_t added = error.position.known ? 2 : 1;
+  SEXP condition = PROTECT(Rf_allocVector(VECSXP, fields + added));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, fields + added));
+  SEXP made_names = Rf_getAttrib(made, R_NamesSymbol);
+  for (R_xlen_t field = 0; field < fields; ++field) {
+    SET_VECTOR_ELT(condition, field, VECTOR_ELT(made, field));
+    SET_STRING_ELT(names, field, STRING_ELT(made_names, field));
+  }
+  SET_VECTOR_ELT(condition, fields, Rf_mkString(refusal_kind_name(error.kind)));
+  SET_STRING_ELT(names, fields, Rf_mkChar("kind"));
+  if (error.position.known) {
+    static const char* parts[] = {"line", "column", "byte", ""};
+    SEXP position = Rf_mkNamed(REALSXP, parts);
+    SET_VECTOR_ELT(condition, fields + 1, position);
+    REAL(position)[0] = error.position.line;
+    REAL(position)[1] = error.position.column;
+    REAL(position)[2] = error.position.byte;
+    SET_STRING_ELT(names, fields + 1, Rf_mkChar("position"));
+  }
+  Rf_setAttrib(condition, R_NamesSymbol, names);
+  Rf_setAttrib(condition, R_ClassSymbol, Rf_getAttrib(made, R_ClassSymbol));
+  UNPROTECT(3);
+  return condition;
+}
+
+// Raises `condition` as an R error; for frames whose C++ objects are gone.
+[[noreturn]] void raise_condition(SEXP condition) {
+  Rf_eval(PROTECT(Rf_lang2(Rf_install("stop"), condition)), R_BaseEnv);
+  // stop() does not return.
+  __builtin_unreachable();
+}
+
+// The frame of the routines that refuse input (the lineage routines, the
+// checked build, the reading and writing of tree text): no random-number
+// scope, since none draws random numbers, and their refusals (Refusal)
+// reach R with their kind and place beside the message, for R's side to
+// classify them by. The refusal's condition is raised once the C++ frames
+// have unwound.
+template <typename Body>
+SEXP refusing_frame(Body body) {
+  SEXP refusal = R_NilValue;
+  {
+    BEGIN_RCPP
+    try {
+      return body();
+    } catch (const Refusal& error) {
+      refusal = PROTECT(refusal_condition(error));
+    }
+    VOID_END_RCPP
+  }
+  raise_condition(refusal);
+}
+
+// The lineage routines that take one or two vectors beside the handle,
+// converted with Rcpp::as, the last first.
+template <typename Result, typename Argument>
+SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
+  return refusing_frame([&] {
+    const Argument argument = Rcpp::as<Argument>(argumentSEXP);
+    return Rcpp::wrap(query(treeSEXP, argument));
+  });
+}
+
+template <typename Result, typename First, typename Second>
+SEXP call_lineage_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
+  return refusing_frame([&] {
+    const Second second = Rcpp::as<Second>(secondSEXP);
+    const First first = Rcpp::as<First>(firstSEXP);
+    return Rcpp::wrap(query(treeSEXP, first, second));
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_getMRCAOfSets(SEXP treeSEXP, SEXP setsSEXP) {
+  return call_lineage_query(rcpp_getMRCAOfSets, treeSEXP, setsSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getAncestryOfPairs(SEXP treeSEXP, SEXP ancestorSEXP, SEXP nodeSEXP) {
+  return call_lineage_query(rcpp_getAncestryOfPairs, treeSEXP, ancestorSEXP, nodeSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getAncestors(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_getAncestors, treeSEXP, nodesSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getCladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEXP tipsOnlySEXP) {
+  return call_lineage_query(rcpp_getCladeSizes, treeSEXP, nodesSEXP, tipsOnlySEXP);
+}
+
+// The edge matrix and the lengths reach the query untouched, like the
+// handle: it converts them only when it computes the root distances.
+extern "C" SEXP _dendrokit_rcpp_getNodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bSEXP, SEXP edgeSEXP,
+                                                 SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector b = Rcpp::as<Rcpp::IntegerVector>(bSEXP);
+    const Rcpp::IntegerVector a = Rcpp::as<Rcpp::IntegerVector>(aSEXP);
+    return rcpp_getNodeDistances(treeSEXP, a, b, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_getChildren(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_getChildren, treeSEXP, nodesSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_getParents(SEXP treeSEXP, SEXP nodesSEXP) {
+  return call_lineage_query(rcpp_getParents, treeSEXP, nodesSEXP);
+}
+
+// The frame of the routines that serve the package's own R functions: they
+// take R values as they come and judge them themselves, draw no random
+// numbers and so need no random-number scope.
+template <typename... Values>
+SEXP call_helper(SEXP (*helper)(Values...), Values... values) {
+  BEGIN_RCPP
+  return helper(values...);
+  END_RCPP
+}
+
+extern "C" SEXP _dendrokit_rcpp_checkWholeNumberIds(SEXP valuesSEXP) {
+  return call_helper(rcpp_checkWholeNumberIds, valuesSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_summarizeIndex(SEXP treeSEXP) { return call_helper(rcpp_summarizeIndex, treeSEXP); }
+
+extern "C" SEXP _dendrokit_rcpp_buildLabelTable(SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP) {
+  return call_helper(rcpp_buildLabelTable, tipLabelsSEXP, nodeLabelsSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_matchTextIds(SEXP tableSEXP, SEXP textsSEXP) {
+  return call_helper(rcpp_matchTextIds, tableSEXP, textsSEXP);
+}
+
+// The build as tree_index() asks for it, in the refusing frame: the root,
+// then the edge matrix, converted as the build routine converts them.
+extern "C" SEXP _dendrokit_rcpp_buildCheckedTree(SEXP edgeSEXP, SEXP rootSEXP) {
+  return refusing_frame([&] {
+    const int root = Rcpp::as<int>(rootSEXP);
+    Rcpp::IntegerMatrix edge(edgeSEXP);
+    return rcpp_buildCheckedTree(edge, root);
+  });
+}
+
+// The tree-text routines take R values as they come and judge them
+// themselves, in the refusing frame.
+extern "C" SEXP _dendrokit_rcpp_readTreeIndexes(SEXP textSEXP, SEXP keepCommentsSEXP) {
+  return refusing_frame([&] { return rcpp_readTreeIndexes(textSEXP, keepCommentsSEXP); });
+}
+
+extern "C" SEXP _dendrokit_rcpp_orderRowsInPreorder(SEXP edgeSEXP, SEXP rootSEXP) {
+  return refusing_frame([&] { return rcpp_orderRowsInPreorder(edgeSEXP, rootSEXP); });
+}
+
+extern "C" SEXP _dendrokit_rcpp_writeNewick(SEXP edgeSEXP, SEXP startSEXP, SEXP tipLabelsSEXP, SEXP nodeLabelsSEXP,
+                                            SEXP edgeLengthsSEXP, SEXP rootLengthSEXP) {
+  return refusing_frame([&] {
+    return rcpp_writeNewick(edgeSEXP, startSEXP, tipLabelsSEXP, nodeLabelsSEXP, edgeLengthsSEXP, rootLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_writeTreeNewick(SEXP edgeSEXP, SEXP rootSEXP, SEXP tipLabelsSEXP,
+                                                SEXP nodeLabelsSEXP, SEXP edgeLengthsSEXP, SEXP rootLengthSEXP) {
+  return refusing_frame([&] {
+    return rcpp_writeTreeNewick(edgeSEXP, rootSEXP, tipLabelsSEXP, nodeLabelsSEXP, edgeLengthsSEXP, rootLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_cutTipLabels(SEXP labelsSEXP, SEXP idsSEXP) {
+  return call_helper(rcpp_cutTipLabels, labelsSEXP, idsSEXP);
+}
+
+// The depths take the edge matrix and the lengths untouched, as the
+// distances do.
+extern "C" SEXP _dendrokit_rcpp_getNodeDepths(SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector nodes = Rcpp::as<Rcpp::IntegerVector>(nodesSEXP);
+    return rcpp_getNodeDepths(treeSEXP, nodes, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_isMonophyletic(SEXP treeSEXP, SEXP setsSEXP) {
+  return call_lineage_query(rcpp_isMonophyletic, treeSEXP, setsSEXP);
+}
+
+// The pruning routines: the handle, the edge matrix and the lengths reach
+// the routine untouched; the tips (or the node) are converted with
+// Rcpp::as.
+template <typename Nodes>
+SEXP call_pruning(SEXP (*prune)(SEXP, Nodes, SEXP, SEXP), SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP,
+                  SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Nodes nodes = Rcpp::as<Nodes>(nodesSEXP);
+    return prune(treeSEXP, nodes, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_keepTips(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return call_pruning(rcpp_keepTips, treeSEXP, tipsSEXP, edgeSEXP, edgeLengthSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_dropTips(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return call_pruning(rcpp_dropTips, treeSEXP, tipsSEXP, edgeSEXP, edgeLengthSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_extractClade(SEXP treeSEXP, SEXP nodeSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return call_pruning(rcpp_extractClade, treeSEXP, nodeSEXP, edgeSEXP, edgeLengthSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_registerLabelVectors(SEXP librarySEXP) {
+  return call_helper(rcpp_registerLabelVectors, librarySEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_plainLabels(SEXP labelsSEXP) { return call_helper(rcpp_plainLabels, labelsSEXP); }
+
+extern "C" SEXP _dendrokit_rcpp_hasStoredLabels(SEXP labelsSEXP) {
+  return call_helper(rcpp_hasStoredLabels, labelsSEXP);
+}
+
+static const R_CallMethodDef callRoutines[] = {
+    {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
+    {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
+    {"_dendrokit_rcpp_getNonDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getNonDescendantsFast, 3},
+    {"_dendrokit_rcpp_nodepathFast", (DL_FUNC)&_dendrokit_rcpp_nodepathFast, 3},
+    {"_dendrokit_rcpp_getMRCA", (DL_FUNC)&_dendrokit_rcpp_getMRCA, 3},
+    {"_dendrokit_rcpp_getMRCAOfPairs", (DL_FUNC)&_dendrokit_rcpp_getMRCAOfPairs, 3},
+    {"_dendrokit_rcpp_getNodePathsOfPairs", (DL_FUNC)&_dendrokit_rcpp_getNodePathsOfPairs, 3},
+    {"_dendrokit_rcpp_getDescendantsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getDescendantsOfNodes, 3},
+    {"_dendrokit_rcpp_checkWholeNumberIds", (DL_FUNC)&_dendrokit_rcpp_checkWholeNumberIds, 1},
+    {"_dendrokit_rcpp_summarizeIndex", (DL_FUNC)&_dendrokit_rcpp_summarizeIndex, 1},
+    {"_dendrokit_rcpp_buildLabelTable", (DL_FUNC)&_dendrokit_rcpp_buildLabelTable, 2},
+    {"_dendrokit_rcpp_matchTextIds", (DL_FUNC)&_dendrokit_rcpp_matchTextIds, 2},
+    {"_dendrokit_rcpp_getMRCAOfSets", (DL_FUNC)&_dendrokit_rcpp_getMRCAOfSets, 2},
+    {"_dendrokit_rcpp_getAncestryOfPairs", (DL_FUNC)&_dendrokit_rcpp_getAncestryOfPairs, 3},
+    {"_dendrokit_rcpp_getAncestors", (DL_FUNC)&_dendrokit_rcpp_getAncestors, 2},
+    {"_dendrokit_rcpp_getCladeSizes", (DL_FUNC)&_dendrokit_rcpp_getCladeSizes, 3},
+    {"_dendrokit_rcpp_getNodeDistances", (DL_FUNC)&_dendrokit_rcpp_getNodeDistances, 5},
+    {"_dendrokit_rcpp_buildCheckedTree", (DL_FUNC)&_dendrokit_rcpp_buildCheckedTree, 2},
+    {"_dendrokit_rcpp_getTipsOfNodes", (DL_FUNC)&_dendrokit_rcpp_getTipsOfNodes, 3},
+    {"_dendrokit_rcpp_getChildren", (DL_FUNC)&_dendrokit_rcpp_getChildren, 2},
+    {"_dendrokit_rcpp_getParents", (DL_FUNC)&_dendrokit_rcpp_getParents, 2},
+    {"_dendrokit_rcpp_orderRowsInPreorder", (DL_FUNC)&_dendrokit_rcpp_orderRowsInPreorder, 2},
+    {"_dendrokit_rcpp_writeNewick", (DL_FUNC)&_dendrokit_rcpp_writeNewick, 6},
+    {"_dendrokit_rcpp_getNodeDepths", (DL_FUNC)&_dendrokit_rcpp_getNodeDepths, 4},
+    {"_dendrokit_rcpp_isMonophyletic", (DL_FUNC)&_dendrokit_rcpp_isMonophyletic, 2},
+    {"_dendrokit_rcpp_keepTips", (DL_FUNC)&_dendrokit_rcpp_keepTips, 4},
+    {"_dendrokit_rcpp_dropTips", (DL_FUNC)&_dendrokit_rcpp_dropTips, 4},
+    {"_dendrokit_rcpp_extractClade", (DL_FUNC)&_dendrokit_rcpp_extractClade, 4},
+    {"_dendrokit_rcpp_registerLabelVectors", (DL_FUNC)&_dendrokit_rcpp_registerLabelVectors, 1},
+    {"_dendrokit_rcpp_plainLabels", (DL_FUNC)&_dendrokit_rcpp_plainLabels, 1},
+    {"_dendrokit_rcpp_hasStoredLabels", (DL_FUNC)&_dendrokit_rcpp_hasStoredLabels, 1},
+    {"_dendrokit_rcpp_readTreeIndexes", (DL_FUNC)&_dendrokit_rcpp_readTreeIndexes, 2},
+    {"_dendrokit_rcpp_writeTreeNewick", (DL_FUNC)&_dendrokit_rcpp_writeTreeNewick, 6},
+    {"_dendrokit_rcpp_cutTipLabels", (DL_FUNC)&_dendrokit_rcpp_cutTipLabels, 2},
+    {NULL, NULL, 0}};
+
+// The check that the library's long loops make now and then (interrupts.h):
+// R handles a pending interrupt or an exceeded time limit, and its jump
+// becomes a C++ exception here, so that the frames between unwind with
+// their destructors and the call routine's frame resumes the jump once they
+// have.
+void check_r_interrupt() {
+  Rcpp::unwindProtect([]() -> SEXP {
+    R_CheckUserInterrupt();
+    return R_NilValue;
+  });
+}
+
+// Installed when the shared library is loaded, before R calls the hook
+// below, which registers the routines and nothing else.
+const bool r_interrupt_check_installed = (set_interrupt_check(check_r_interrupt), true);
+
+extern "C" void R_init_dendrokit(DllInfo* dll) {
+  R_registerRoutines(dll, NULL, callRoutines, NULL, NULL);
+  R_useDynamicSymbols(dll, FALSE);
+}
