@@ -1,10 +1,8 @@
 #include "core/queries/node_checks.h"
 
-#include "core/common/errors.h"
 #include "core/common/interrupts.h"
+#include "core/common/refusals.h"
 #include "core/index/reachable_walk.h"
-
-#include <R_ext/Arith.h>
 
 #include <cstdint>
 #include <vector>
@@ -45,7 +43,7 @@ int repeated_child_above(const TreeIndex& index, std::uint32_t slot) {
     if (parent == nullptr) break;
     slot = index.slots.find(*parent);
   }
-  return NA_INTEGER;
+  return missing_id;
 }
 
 // Why a slot in the cover heads no proper subtree: below it, some id is the
@@ -53,9 +51,9 @@ int repeated_child_above(const TreeIndex& index, std::uint32_t slot) {
 int repeated_child_below(const TreeIndex& index, std::uint32_t slot) {
   const std::vector<std::uint8_t> counts = child_row_counts(index);
   InterruptCountdown work;
-  int found = NA_INTEGER;
+  int found = missing_id;
   const auto check = [&](std::uint32_t below) {
-    if (found == NA_INTEGER && counts[below] > 1) found = index.slots.id_of(below);
+    if (found == missing_id && counts[below] > 1) found = index.slots.id_of(below);
   };
   visit_reachable_once(
       index, slot, [](std::uint32_t) { return false; }, check, check, work);
