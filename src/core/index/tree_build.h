@@ -20,6 +20,16 @@ namespace dendrokit {
 std::unique_ptr<TreeIndex> build_tree_index(const int* parents, const int* children, std::size_t rows, int root,
                                             InterruptCountdown& work, bool trees_only = false);
 
+// The index of edge rows that list a tree parent first, null for other
+// rows: over ids that fill one range, the root the child of no row, every
+// other id the child of exactly one row, and each parent the root or the
+// child of an earlier row. The reader's rows, in ape's numbering and in
+// pre-order, are such rows, and so are ape's "cladewise" phylo objects. One
+// pass checks the rows, two more index them (preorder_build.cpp);
+// build_tree_index tries it first.
+std::unique_ptr<TreeIndex> build_checked_parent_first_tree_index(const int* parents, const int* children,
+                                                                 std::size_t rows, int root, InterruptCountdown& work);
+
 // The index of rows that list a tree parent first over the ids
 // 1..rows + 1, as build_tree_index builds it but without the check that
 // they do: the readers' numbering (ParsedTree::id_of) guarantees it.
