@@ -17,7 +17,8 @@
 #include "r/tree_handle.h"
 #include "r/tree_labels.h"
 #include "r/tree_queries.h"
-#include "r/tree_text_routines.h"
+#include "r/tree_text_reading.h"
+#include "r/tree_text_writing.h"
 
 using namespace dendrokit;
 

@@ -1,24 +1,16 @@
-test_that("the tree-text routines follow the five in the table, with their argument counts", {
+test_that("the writing routines follow the five in the table, with their argument counts", {
   routines <- getDLLRegisteredRoutines("dendrokit")$.Call
-  text_routines <- c(
-    "_dendrokit_rcpp_readTreeIndexes" = 2L, "_dendrokit_rcpp_orderRowsInPreorder" = 2L,
-    "_dendrokit_rcpp_writeNewick" = 6L
-  )
+  text_routines <- c("_dendrokit_rcpp_orderRowsInPreorder" = 2L, "_dendrokit_rcpp_writeNewick" = 6L)
   names <- vapply(routines, `[[`, "", "name")
   expect_true(all(match(names(text_routines), names) > 5))
   expect_identical(vapply(routines[names(text_routines)], `[[`, 0L, "numParameters"), text_routines)
 })
 
-test_that("each routine checks its arguments, the last first, and refuses with a Refusal of its kind", {
-  read <- dendrokit:::`_dendrokit_rcpp_readTreeIndexes`
+test_that("each writing routine checks its arguments, the last first, and refuses with a Refusal of its kind", {
   order <- dendrokit:::`_dendrokit_rcpp_orderRowsInPreorder`
   write <- dendrokit:::`_dendrokit_rcpp_writeNewick`
   edge <- rbind(c(3L, 1L), c(3L, 2L))
   cases <- list(
-    list(quote(.Call(read, 1, NA)), "`comments` must be TRUE or FALSE"),
-    list(quote(.Call(read, c("a.tre", "b.tre"), FALSE)), "the text must be a raw vector or the path of a file, not a character"),
-    list(quote(.Call(read, file.path(tempdir(), "no such file.tre"), FALSE)), "no such file.tre\": ",
-         "file_unreadable"),
     list(quote(.Call(order, 1, 1)), "`root` must be one integer id"),
     list(quote(.Call(order, c(3L, 1L), 3L)), "`edge` must be an integer matrix of (parent, child) columns"),
     list(quote(.Call(write, 1, 1, 1, 1, 1, "x")), "`root_length` must be NULL or one number"),
