@@ -1,11 +1,11 @@
-// libFuzzer target for the tree-text library (src/core/text/, without R):
-// every input is either refused with a place in the text, or read into
-// trees that the writer writes and the reader reads back to the same trees:
-// edges, labels, lengths bit for bit (R's NA as NA; a NaN the writer leaves
-// out as no length), the root's length. Tips are compared in the order they
-// appear: Newick text numbers them so, where a Nexus TRANSLATE table may
-// number them by the table. Comments are not written, so only this is asked
-// of them: reading with comments kept gives the same trees as reading
+// libFuzzer target for the tree-text library (core/text/, no R): every input
+// is either refused with a place in the text, or read into trees that the
+// writer writes and the reader reads back to the same trees: edges, labels,
+// lengths bit for bit (R's NA as NA; a NaN the writer leaves out as no
+// length), the root's length. Tips are compared in the order they appear:
+// Newick text numbers them so, where a Nexus TRANSLATE table may number
+// them by the table. Comments are not written, so only this is asked of
+// them: reading with comments kept gives the same trees as reading
 // without. The written text reads back to itself.
 // A broken property aborts, which libFuzzer reports with the input.
 #include "core/edges/edge_list_walk.h"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Checks the layout of src/: the core (src/core/) knows nothing of R, and
-# src/Makevars builds exactly the sources there are.
+# src/Makevars and DESIGN.md's source map name exactly the files there are.
 #   1. no #include line of a core file names an R or Rcpp header (R.h,
 #      Rinternals.h, Rdefines.h, Rmath.h, R_ext/..., Rcpp...);
 #   2. every core .cpp and .h compiles (-fsyntax-only) with only src/, the
 #      Boost headers of BH and the system's headers on the include path, so
 #      that an R header reached through another header fails too;
 #   3. every .cpp under src/ has its object in the OBJECTS of src/Makevars,
-#      and every object listed there has its .cpp.
+#      and every object listed there has its .cpp;
+#   4. the source map of DESIGN.md has a row for every .h and .cpp under
+#      src/, under the heading of its folder, and no other.
 # Exits non-zero when any check fails.
 #
 #   bash tools/check-core-headers.sh
@@ -52,8 +54,25 @@ missing=$(LC_ALL=C comm -23 <(echo "$listed") <(echo "$present"))
 [ -z "$unlisted" ] || fail "sources whose objects src/Makevars does not list:"$'\n'"$unlisted"
 [ -z "$missing" ] || fail "objects src/Makevars lists without a source:"$'\n'"$missing"
 
+echo "4. DESIGN.md's source map names the files under src/, each under its folder"
+# Rows of a folder follow its heading row (| **`src/core/text/`**: ... |);
+# a row `name.h/.cpp` stands for both files.
+mapped=$(awk -F'|' '
+  /^\| \*\*`src\// { match($2, /`src\/[^`]*`/); folder = substr($2, RSTART + 5, RLENGTH - 6); next }
+  /^\| \*\*/ { folder = ""; next }
+  folder != "" && /^\| `/ {
+    name = $2; gsub(/[` ]/, "", name)
+    if (name ~ /\.h\/\.cpp$/) { sub(/\.h\/\.cpp$/, "", name); print folder name ".h"; print folder name ".cpp" }
+    else print folder name
+  }' DESIGN.md | LC_ALL=C sort)
+files=$(cd src && find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | LC_ALL=C sort)
+unmapped=$(LC_ALL=C comm -13 <(echo "$mapped") <(echo "$files"))
+stale=$(LC_ALL=C comm -23 <(echo "$mapped") <(echo "$files"))
+[ -z "$unmapped" ] || fail "files without a row in DESIGN.md's source map:"$'\n'"$unmapped"
+[ -z "$stale" ] || fail "rows of DESIGN.md's source map without their file:"$'\n'"$stale"
+
 if [ "$failed" -ne 0 ]; then
   echo "core header check failed"
   exit 1
 fi
-echo "core header check passed: $count core files without R, $(echo "$present" | wc -l) sources all built"
+echo "core header check passed: $count core files without R, $(echo "$present" | wc -l) sources built and mapped"
