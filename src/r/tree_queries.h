@@ -27,8 +27,8 @@
 #include <Rcpp.h>
 
 #include "core/common/interrupts.h"
+#include "core/queries/pairwise_climbs.h"
 #include "r/tree_handle.h"
-#include "core/queries/walk_buffer.h"
 
 #include <cstddef>
 
@@ -37,21 +37,6 @@ namespace dendrokit {
 // Opens the handle only for distinct ids, as the address test belongs after
 // the equal-id answer.
 int common_ancestor(const TreeHandle& handle, int node1, int node2, InterruptCountdown& work);
-
-// A path as two climbs: each side's ids from its end up to, not including,
-// the meeting node.
-struct NodePath {
-  WalkBuffer<int> from_side;
-  WalkBuffer<int> to_side;
-  int meeting = 0;
-
-  std::size_t size() const { return from_side.size() + to_side.size() + 1; }
-  // `from`, its side up to the meeting node, then the to side downward.
-  void write(int* out) const;
-};
-
-// Fills `path` (emptied first) with the path from `from` to `to`.
-void find_node_path(const TreeIndex& index, int from, int to, NodePath& path, InterruptCountdown& work);
 
 // The path as a new R vector; `scratch` is reused from call to call.
 Rcpp::IntegerVector node_path_vector(const TreeIndex& index, int from, int to, NodePath& scratch,
