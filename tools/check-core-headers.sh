@@ -55,12 +55,13 @@ missing=$(LC_ALL=C comm -23 <(echo "$listed") <(echo "$present"))
 [ -z "$missing" ] || fail "objects src/Makevars lists without a source:"$'\n'"$missing"
 
 echo "4. DESIGN.md's source map names the files under src/, each under its folder"
-# Rows of a folder follow its heading row (| **`src/core/text/`**: ... |);
+# Rows of a folder follow its heading row (| **`src/core/text/`**: ... |,
+# or | **`src/`**: ... | for the top);
 # a row `name.h/.cpp` stands for both files.
 mapped=$(awk -F'|' '
-  /^\| \*\*`src\// { match($2, /`src\/[^`]*`/); folder = substr($2, RSTART + 5, RLENGTH - 6); next }
-  /^\| \*\*/ { folder = ""; next }
-  folder != "" && /^\| `/ {
+  /^\| \*\*`src\// { match($2, /`src\/[^`]*`/); folder = substr($2, RSTART + 5, RLENGTH - 6); mapping = 1; next }
+  /^\| \*\*/ { mapping = 0; next }
+  mapping && /^\| `/ {
     name = $2; gsub(/[` ]/, "", name)
     if (name ~ /\.h\/\.cpp$/) { sub(/\.h\/\.cpp$/, "", name); print folder name ".h"; print folder name ".cpp" }
     else print folder name
