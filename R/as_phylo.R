@@ -44,7 +44,7 @@ as_phylo <- function(tree) {
 
 # The labels of a phylo object are ordinary character vectors, whose strings
 # are all made, also where the index keeps them in a store (a read tree's;
-# src/label_vector.h).
+# src/r/label_vector.h).
 phylo_of <- function(tree, call) {
   parts <- phylo_parts(tree, call)
   phylo <- list(edge = parts$edge, edge.length = parts$edge_length, Nnode = parts$node_count,

@@ -20,8 +20,8 @@ check_flag <- function(value, arg, call) {
 
 # Evaluates the call of a routine that may refuse its input (the lineage
 # routines, the checked build, the reading and writing of tree text). Its
-# refusals carry a `kind` (the RefusalKind of src/refusals.h, such as
-# "node_outside_tree") and, for a text, a `position`: they become
+# refusals carry a `kind` (the RefusalKind of src/core/common/refusals.h,
+# such as "node_outside_tree") and, for a text, a `position`: they become
 # "dendrokit_error" conditions with the user's call, the same kind and
 # position. Every other error passes unchanged.
 refusing_call <- function(routine_call, call) {

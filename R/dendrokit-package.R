@@ -76,7 +76,7 @@
 #' }
 "_PACKAGE"
 
-# The class of the label vectors that read trees keep (src/label_vector.h)
+# The class of the label vectors that read trees keep (src/r/label_vector.h)
 # must be known before any is made or read back from a saved index.
 .onLoad <- function(libname, pkgname) {
   .Call(`_dendrokit_rcpp_registerLabelVectors`, getLoadedDLLs()[[pkgname]][["path"]])

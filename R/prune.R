@@ -187,7 +187,7 @@ is_monophyletic <- function(tree, tips) {
 }
 
 # The tree index of a subtree that a pruning routine described (see
-# src/induced_subtree.h), or `tree` itself when the routine answered NULL
+# src/r/induced_subtree.h), or `tree` itself when the routine answered NULL
 # (nothing to cut). Its labels are those as_phylo() gives the same nodes.
 pruned_index <- function(tree, parts) {
   if (is.null(parts)) return(tree)

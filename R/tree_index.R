@@ -237,7 +237,7 @@ index_of_edges <- function(edge, root, edge_length, labels, check, call) {
 # - edge_length: a double per edge row, or NULL;
 # - tip_label, node_label: the labels of a phylo object's tips and inner
 #   nodes (ids 1 to the number of tips, then the inner nodes), or NULL; a
-#   read tree's are label vectors over a native store (src/label_vector.h);
+#   read tree's are label vectors over a native store (src/r/label_vector.h);
 #   label_table: their native lookup, made at the first query by label;
 # - root_edge: the length of the edge above the root (a phylo object's
 #   root.edge, a read tree's root length), or NULL;

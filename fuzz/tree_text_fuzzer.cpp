@@ -1,4 +1,4 @@
-// libFuzzer target for the tree-text library (src/, without R): every input
+// libFuzzer target for the tree-text library (core/text/, no R): every input
 // is either refused with a place in the text, or read into trees that the
 // writer writes and the reader reads back to the same trees: edges, labels,
 // lengths bit for bit (R's NA as NA; a NaN the writer leaves out as no
@@ -11,11 +11,11 @@
 // refused at the same place, which read_tree() relies on to refuse a stream
 // by its first bytes.
 // A broken property aborts, which libFuzzer reports with the input.
-#include "edge_list_walk.h"
-#include "missing_lengths.h"
-#include "newick_writer.h"
-#include "refusals.h"
-#include "tree_text_reader.h"
+#include "core/edges/edge_list_walk.h"
+#include "core/text/missing_lengths.h"
+#include "core/text/newick_writer.h"
+#include "core/common/refusals.h"
+#include "core/text/tree_text_reader.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,18 +6,19 @@
 #include <R_ext/Rdynload.h>
 #include <R_ext/Utils.h>
 
-#include "batch_queries.h"
-#include "errors.h"
-#include "id_conversion.h"
-#include "index_summary.h"
-#include "induced_subtree.h"
-#include "interrupts.h"
-#include "label_vector.h"
-#include "lineage_queries.h"
-#include "tree_handle.h"
-#include "tree_labels.h"
-#include "tree_queries.h"
-#include "tree_text_routines.h"
+#include "r/batch_queries.h"
+#include "core/common/errors.h"
+#include "r/id_conversion.h"
+#include "r/index_summary.h"
+#include "r/induced_subtree.h"
+#include "core/common/interrupts.h"
+#include "r/label_vector.h"
+#include "r/lineage_queries.h"
+#include "r/tree_handle.h"
+#include "r/tree_labels.h"
+#include "r/tree_queries.h"
+#include "r/tree_text_reading.h"
+#include "r/tree_text_writing.h"
 
 using namespace dendrokit;
 

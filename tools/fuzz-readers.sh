@@ -18,9 +18,10 @@ boost=$(Rscript -e 'cat(system.file("include", package = "BH"))')
 
 work=$(mktemp -d)
 sources=()
-for name in text_arena text_place text_cursor refusals interrupts newick_reader nexus_reader tree_text_reader \
-  newick_writer edge_list_walk; do
-  sources+=("src/$name.cpp")
+# The readers and the writer, the edge-list walk the writer takes, and the
+# refusals and interrupt check they share: folders of the core, without R.
+for folder in text edges common; do
+  sources+=(src/core/"$folder"/*.cpp)
 done
 echo "Building the fuzz target"
 if ! clang++-14 -std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \

@@ -1,0 +1,32 @@
+#ifndef DENDROKIT_TREE_TEXT_READER_H
+#define DENDROKIT_TREE_TEXT_READER_H
+
+// A whole text of trees read: a UTF-8 byte-order mark skipped, then Nexus
+// when the text starts with #NEXUS, Newick otherwise. The library's one
+// entry for reading; R's routine and the fuzz target both call it.
+#include "core/text/newick_reader.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace dendrokit {
+
+struct ReadTrees {
+  std::vector<ParsedTree> trees;
+  // The labels and names that are no run of the input; the trees' spans
+  // point into it and into the input.
+  TextArena texts;
+  bool nexus = false;
+  // Empty, or the warning of a Nexus text that stops inside its TREES block
+  // (see read_nexus_trees).
+  std::string unfinished;
+};
+
+// Reads the `size` bytes at `text`, which must outlive the result. Refuses
+// with a Refusal what is no tree text.
+void read_tree_text(const char* text, std::size_t size, bool keep_comments, ReadTrees& result);
+
+}  // namespace dendrokit
+
+#endif
