@@ -14,6 +14,7 @@
 #include "interrupts.h"
 #include "label_vector.h"
 #include "lineage_queries.h"
+#include "sample_summary_routines.h"
 #include "tree_handle.h"
 #include "tree_labels.h"
 #include "tree_queries.h"
@@ -334,6 +335,23 @@ extern "C" SEXP _dendrokit_rcpp_hasStoredLabels(SEXP labelsSEXP) {
   return call_helper(rcpp_hasStoredLabels, labelsSEXP);
 }
 
+// The summaries of a sample of trees take their arguments as they come.
+extern "C" SEXP _dendrokit_rcpp_labelSample(SEXP tipLabelsSEXP) { return call_helper(rcpp_labelSample, tipLabelsSEXP); }
+
+extern "C" SEXP _dendrokit_rcpp_countClades(SEXP treesSEXP, SEXP codesSEXP, SEXP rootedSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_countClades, treesSEXP, codesSEXP, rootedSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_cladeSupport(SEXP treeSEXP, SEXP treeCodesSEXP, SEXP treesSEXP, SEXP codesSEXP,
+                                             SEXP rootedSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_cladeSupport, treeSEXP, treeCodesSEXP, treesSEXP, codesSEXP, rootedSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_consensusClades(SEXP treesSEXP, SEXP codesSEXP, SEXP rootedSEXP, SEXP minCountSEXP,
+                                                SEXP collideSEXP) {
+  return call_helper(rcpp_consensusClades, treesSEXP, codesSEXP, rootedSEXP, minCountSEXP, collideSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -369,6 +387,10 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_readTreeIndexes", (DL_FUNC)&_dendrokit_rcpp_readTreeIndexes, 2},
     {"_dendrokit_rcpp_writeTreeNewick", (DL_FUNC)&_dendrokit_rcpp_writeTreeNewick, 6},
     {"_dendrokit_rcpp_cutTipLabels", (DL_FUNC)&_dendrokit_rcpp_cutTipLabels, 2},
+    {"_dendrokit_rcpp_labelSample", (DL_FUNC)&_dendrokit_rcpp_labelSample, 1},
+    {"_dendrokit_rcpp_countClades", (DL_FUNC)&_dendrokit_rcpp_countClades, 4},
+    {"_dendrokit_rcpp_cladeSupport", (DL_FUNC)&_dendrokit_rcpp_cladeSupport, 6},
+    {"_dendrokit_rcpp_consensusClades", (DL_FUNC)&_dendrokit_rcpp_consensusClades, 5},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -262,6 +262,16 @@ pruning_row <- function(draw_nodes) {
   )
 }
 
+# A sample for the summaries: handles of read trees of the tips a to d, in
+# different orders and shapes, and the codes that the labelling gives their
+# tips; each now and then any value.
+draw_sample <- function() {
+  texts <- c("((a,b),(c,d));", "((d,b),a,c);", "(a,(b,(c,d)));", "(((a)),b,c,d);")
+  trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
+  codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, lapply(trees, function(tree) tree$tip_label))$codes
+  list(handles = or_hostile(lapply(trees, function(tree) tree$handle)), codes = or_hostile(codes))
+}
+
 routine_table <- list(
   `_dendrokit_rcpp_buildTree` = routine_row(
     draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
@@ -484,5 +494,39 @@ routine_table <- list(
     draw = function(pool) no_tree_call(list(draw_labels(), or_hostile(sample.int(7, sample(0:5, 1), replace = TRUE)))),
     answers = c("NULL", "character"),
     check = function(args, answer) if (is.character(answer) && length(answer) != length(args[[2]])) "not one label per id" else ""
+  ),
+  `_dendrokit_rcpp_labelSample` = routine_row(
+    draw = function(pool) {
+      no_tree_call(list(or_hostile(lapply(seq_len(sample(0:3, 1)), function(tree) draw_labels()))))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_countClades` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.3)))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_cladeSupport` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      tree <- draw_sample()
+      no_tree_call(list(
+        or_hostile(tree$handles[[1]]), or_hostile(tree$codes[[1]]), sample$handles, sample$codes,
+        or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.3)
+      ))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_consensusClades` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(
+        sample$handles, sample$codes, or_hostile(runif(1) < 0.5), or_hostile(as.double(sample.int(3, 1))),
+        or_hostile(runif(1) < 0.3)
+      ))
+    },
+    answers = "list"
   )
 )
