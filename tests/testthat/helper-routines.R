@@ -264,12 +264,13 @@ pruning_row <- function(draw_nodes) {
 
 # A sample for the summaries: handles of read trees of the tips a to d, in
 # different orders and shapes, and the codes that the labelling gives their
-# tips; each now and then any value.
-draw_sample <- function() {
+# tips; with `hostile`, each now and then any value.
+draw_sample <- function(hostile = TRUE) {
   texts <- c("((a,b),(c,d));", "((d,b),a,c);", "(a,(b,(c,d)));", "(((a)),b,c,d);")
   trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
   codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, lapply(trees, function(tree) tree$tip_label))$codes
-  list(handles = or_hostile(lapply(trees, function(tree) tree$handle)), codes = or_hostile(codes))
+  handles <- lapply(trees, function(tree) tree$handle)
+  if (hostile) list(handles = or_hostile(handles), codes = or_hostile(codes)) else list(handles = handles, codes = codes)
 }
 
 routine_table <- list(
@@ -511,7 +512,7 @@ routine_table <- list(
   `_dendrokit_rcpp_cladeSupport` = routine_row(
     draw = function(pool) {
       sample <- draw_sample()
-      tree <- draw_sample()
+      tree <- draw_sample(hostile = FALSE)
       no_tree_call(list(
         or_hostile(tree$handles[[1]]), or_hostile(tree$codes[[1]]), sample$handles, sample$codes,
         or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.3)
