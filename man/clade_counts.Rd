@@ -27,7 +27,7 @@ consensus, from 0.5 (majority rule: more than half) to 1 (strict).}
 }
 \value{
 \code{clade_counts()}: a data frame with one row per clade, the most
-frequent first (ties in the order the trees first hold them), and the
+frequent first (then the larger first, then as first entered), and the
 columns \code{size} (its number of tips), \code{count} (the number of trees that
 hold it), \code{frequency} (\code{count} over the number of trees) and \code{tips} (a
 list of its tip labels, in the first tree's order).

@@ -352,6 +352,11 @@ extern "C" SEXP _dendrokit_rcpp_consensusClades(SEXP treesSEXP, SEXP codesSEXP, 
   return call_helper(rcpp_consensusClades, treesSEXP, codesSEXP, rootedSEXP, minCountSEXP, collideSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_treeDistances(SEXP treesSEXP, SEXP codesSEXP, SEXP rowsSEXP, SEXP rootedSEXP,
+                                              SEXP normalizeSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_treeDistances, treesSEXP, codesSEXP, rowsSEXP, rootedSEXP, normalizeSEXP, collideSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -391,6 +396,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_countClades", (DL_FUNC)&_dendrokit_rcpp_countClades, 4},
     {"_dendrokit_rcpp_cladeSupport", (DL_FUNC)&_dendrokit_rcpp_cladeSupport, 6},
     {"_dendrokit_rcpp_consensusClades", (DL_FUNC)&_dendrokit_rcpp_consensusClades, 5},
+    {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -4,6 +4,7 @@
 #include "interrupts.h"
 #include "label_vector.h"
 #include "r_vectors.h"
+#include "split_distances.h"
 #include "tree_handle.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
@@ -351,6 +352,38 @@ SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP minCount, SE
     ++row;
   }
   return Rcpp::List::create(Rcpp::Named("edge") = edge, Rcpp::Named("count") = count);
+}
+
+SEXP rcpp_treeDistances(SEXP trees, SEXP codes, SEXP rows, SEXP rooted, SEXP normalize, SEXP collide) {
+  const bool colliding = flag_of(collide, "collide");
+  const bool normalized = flag_of(normalize, "normalize");
+  const bool is_rooted = flag_of(rooted, "rooted");
+  if (TYPEOF(rows) != INTSXP || XLENGTH(rows) != 1 || INTEGER(rows)[0] < 0) Rcpp::stop("`rows` must be a count");
+  const std::uint32_t row_trees = static_cast<std::uint32_t>(INTEGER(rows)[0]);
+  check_sample(trees, codes);
+  InterruptCountdown work;
+  CladeTable table(tip_count_of(codes), is_rooted, keys_of(colliding));
+  TreePreorder preorder;
+  TreeClades clades;
+  const std::uint32_t tree_count = static_cast<std::uint32_t>(XLENGTH(trees));
+  if (row_trees > tree_count) Rcpp::stop("`rows` must be at most the number of trees");
+  for (std::uint32_t tree = 0; tree < tree_count; ++tree) {
+    const std::vector<std::uint32_t>& entries = table.enter(
+        preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), table.tip_count(), tree, work), true, work);
+    std::vector<std::uint32_t> kept;
+    for (const std::uint32_t entry : entries) {
+      if (entry != CladeTable::none && listed(table, entry) && table.size(entry) < table.tip_count()) {
+        kept.push_back(entry);
+      }
+    }
+    clades.add(std::move(kept));
+  }
+  const bool all_pairs = row_trees == 0 || row_trees == tree_count;
+  const double pairs = all_pairs ? static_cast<double>(tree_count) * (tree_count - 1) / 2
+                                 : static_cast<double>(row_trees) * (tree_count - row_trees);
+  Rcpp::NumericVector distances(allocate_vector(REALSXP, static_cast<R_xlen_t>(pairs)));
+  clade_distances(table, clades, all_pairs ? 0 : row_trees, normalized, distances.begin(), work);
+  return distances;
 }
 
 }  // namespace dendrokit

@@ -47,6 +47,13 @@ SEXP rcpp_cladeSupport(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP r
 // the count of each inner node (the root's, every tree).
 SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP minCount, SEXP collide);
 
+// The Robinson-Foulds distances of the trees (split_distances.h), rooted:
+// by clades of 2 tips up to n - 1; unrooted: by splits of 2 tips or more on
+// each side. `rows` (a count): 0 for every pair, in the order of R's `dist`;
+// else the first `rows` trees against the others, a rows-by-others matrix
+// by columns. `normalize` a flag: each divided by the two trees' clades.
+SEXP rcpp_treeDistances(SEXP trees, SEXP codes, SEXP rows, SEXP rooted, SEXP normalize, SEXP collide);
+
 }  // namespace dendrokit
 
 #endif

@@ -529,5 +529,15 @@ routine_table <- list(
       ))
     },
     answers = "list"
+  ),
+  `_dendrokit_rcpp_treeDistances` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(
+        sample$handles, sample$codes, or_hostile(sample(0:2, 1)), or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.5),
+        or_hostile(runif(1) < 0.3)
+      ))
+    },
+    answers = "double"
   )
 )
