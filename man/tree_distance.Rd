@@ -28,7 +28,7 @@ matrix with a row per tree of \code{trees} and a column per tree of \code{other}
 The Robinson-Foulds distance of two trees is the number of splits (or,
 rooted, clades) that one tree holds and the other does not.
 \code{tree_distance(trees)} gives it for every pair of \code{trees}, as
-\code{\link[phangorn:treedist]{phangorn::RF.dist()}} and \code{\link[TreeDist:RobinsonFoulds]{TreeDist::RobinsonFoulds()}} do;
+\code{\link[phangorn:treedist]{phangorn::RF.dist()}} and \code{\link[TreeDist:Robinson-Foulds]{TreeDist::RobinsonFoulds()}} do;
 \code{tree_distance(trees, other)} gives it for each of \code{trees} against each
 tree of \code{other}.
 }
