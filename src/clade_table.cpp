@@ -1,6 +1,7 @@
 #include "clade_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dendrokit {
 
@@ -127,7 +128,11 @@ void CladeTable::settle(std::uint32_t rank, std::uint64_t fingerprint, std::uint
     rank_entries[rank] = found_parts[0];
     return;
   }
-  std::sort(found_parts.begin(), found_parts.end());
+  if (found_parts.size() == 2) {
+    if (found_parts[1] < found_parts[0]) std::swap(found_parts[0], found_parts[1]);
+  } else {
+    std::sort(found_parts.begin(), found_parts.end());
+  }
   rank_entries[rank] = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
 }
 
@@ -160,8 +165,13 @@ std::uint32_t CladeTable::entry_of(std::uint64_t fingerprint, std::uint32_t size
 }
 
 bool CladeTable::same_parts(const Entry& entry) const {
-  return entry.part_count == found_parts.size() &&
-         std::equal(found_parts.begin(), found_parts.end(), parts.begin() + entry.first_part);
+  if (entry.part_count != found_parts.size()) return false;
+  // A loop: most clades have two parts, too few for a call of memcmp.
+  const std::uint32_t* stored = parts.data() + entry.first_part;
+  for (std::size_t part = 0; part < found_parts.size(); ++part) {
+    if (stored[part] != found_parts[part]) return false;
+  }
+  return true;
 }
 
 bool CladeTable::same_tips(std::uint32_t entry, std::uint32_t first_tip, std::uint32_t end_tip, bool outside) const {

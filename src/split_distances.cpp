@@ -27,6 +27,16 @@ struct PairPlaces {
   }
 };
 
+// The set bits of a word, by adding neighbouring counts: the builtin needs
+// an instruction that R's default flags do not let the compiler use, and
+// calls a library routine several times slower than this.
+inline std::uint32_t set_bits(std::uint64_t word) {
+  word = word - ((word >> 1) & 0x5555555555555555ull);
+  word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+  word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<std::uint32_t>((word * 0x0101010101010101ull) >> 56);
+}
+
 }  // namespace
 
 void TreeClades::add(std::vector<std::uint32_t> tree_entries) {
@@ -76,7 +86,7 @@ void clade_distances(const CladeTable& table, const TreeClades& clades, std::uin
     const std::uint64_t* a = bitsets.data() + static_cast<std::size_t>(i) * words;
     const std::uint64_t* b = bitsets.data() + static_cast<std::size_t>(j) * words;
     std::uint32_t shared = 0;
-    for (std::size_t word = 0; word < words; ++word) shared += static_cast<std::uint32_t>(__builtin_popcountll(a[word] & b[word]));
+    for (std::size_t word = 0; word < words; ++word) shared += set_bits(a[word] & b[word]);
     return static_cast<double>(clades.size(i)) + clades.size(j) - 2.0 * shared;
   };
   std::size_t place = 0;
