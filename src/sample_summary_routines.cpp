@@ -213,7 +213,7 @@ SEXP rcpp_labelSample(SEXP tipLabels) {
   InterruptCountdown work;
   for (R_xlen_t tree = 0; tree < trees; ++tree) {
     const SEXP labels = VECTOR_ELT(tipLabels, tree);
-    if (TYPEOF(labels) != STRSXP) {
+    if (TYPEOF(labels) != STRSXP || XLENGTH(labels) == 0) {
       return fault_only(Rcpp::List::create(Rcpp::Named("tree") = static_cast<double>(tree + 1)));
     }
     if (tree > 0 && same_labels(labels, VECTOR_ELT(tipLabels, tree - 1))) {

@@ -19,7 +19,7 @@ namespace dendrokit {
 // vector; or, at the first tree that fails a check, codes NULL and fault =
 // list(tree, missing, extra, duplicated): its number and the labels it
 // lacks, has beyond the first tree's, and has twice (or fault$tree alone
-// for a tree without a character vector of labels).
+// for a tree without tip labels: no character vector, or an empty one).
 SEXP rcpp_labelSample(SEXP tipLabels);
 
 // The routines below take `trees`, a list of tree handles, and `codes`, as

@@ -120,6 +120,8 @@ test_that("a sample that cannot be summarised is refused, naming the fault", {
          message = "tree 1 has tip labels more than once: \"a\""),
     list(call = quote(clade_counts(list(trees[[1]], unlabelled))),
          message = "tree 2 has no tip labels: the summaries match tips by label"),
+    list(call = quote(clade_counts(read_tree(text = c("a;", "a;")))),
+         message = "tree 1 has no tip labels: the summaries match tips by label"),
     list(call = quote(clade_support(trees[[2]], trees[c(1, 1)])),
          message = "the tips of tree 1 of `trees` differ from those of `tree`: it lacks \"x\""),
     list(call = quote(consensus_tree(trees[c(1, 1)], p = 0.4)), message = "`p` must be one number from 0.5 to 1, not 0.4"),
