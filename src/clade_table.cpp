@@ -27,6 +27,8 @@ CladeTable::CladeTable(std::uint32_t tip_count, bool rooted, CladeKeys key_kind)
     keys[code] = key_kind == CladeKeys::random ? mixed_key(code) : 0;
     entries.push_back(Entry{keys[code], 1, 0, none, none, 0, 0});
   }
+  placed_in_tree.assign(tip_count, 0);
+  placed_tips.assign(tip_count, {0, 0});
 }
 
 const std::vector<std::uint32_t>& CladeTable::enter(const PreorderTips& tree, bool counted, InterruptCountdown& work) {
@@ -133,7 +135,12 @@ void CladeTable::settle(std::uint32_t rank, std::uint64_t fingerprint, std::uint
   } else {
     std::sort(found_parts.begin(), found_parts.end());
   }
-  rank_entries[rank] = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
+  const std::uint32_t entry = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
+  rank_entries[rank] = entry;
+  if (!outside) {
+    placed_in_tree[entry] = tree_number;
+    placed_tips[entry] = {first_tip, end_tip};
+  }
 }
 
 std::uint32_t CladeTable::entry_of(std::uint64_t fingerprint, std::uint32_t size, std::uint32_t first_tip,
@@ -155,6 +162,8 @@ std::uint32_t CladeTable::entry_of(std::uint64_t fingerprint, std::uint32_t size
   const std::uint32_t made = static_cast<std::uint32_t>(entries.size());
   entries.push_back(Entry{fingerprint, size, 0, none, none, static_cast<std::uint32_t>(parts.size()),
                           static_cast<std::uint32_t>(found_parts.size())});
+  placed_in_tree.push_back(0);
+  placed_tips.emplace_back(0, 0);
   parts.insert(parts.end(), found_parts.begin(), found_parts.end());
   if (last == none) {
     first_of_fingerprint.emplace(fingerprint, made);
@@ -174,13 +183,30 @@ bool CladeTable::same_parts(const Entry& entry) const {
   return true;
 }
 
+// A part that is a range of this tree lies inside or outside the range at
+// hand as a whole; any other part is checked through its own parts, down
+// to tips where need be. The parts are disjoint and their sizes add up to
+// the range's, so all of them inside (or outside) is the same set.
 bool CladeTable::same_tips(std::uint32_t entry, std::uint32_t first_tip, std::uint32_t end_tip, bool outside) const {
-  bool same = true;
-  for_each_tip(entry, [&](std::uint32_t code) {
-    const std::uint32_t position = tip_position[code];
-    if ((position >= first_tip && position < end_tip) == outside) same = false;
-  });
-  return same;
+  const auto placed_well = [&](std::uint32_t first, std::uint32_t end) {
+    return outside ? end <= first_tip || first >= end_tip : first >= first_tip && end <= end_tip;
+  };
+  std::vector<std::uint32_t>& stack = tip_stack;
+  const Entry& whole = entries[entry];
+  stack.assign(parts.begin() + whole.first_part, parts.begin() + whole.first_part + whole.part_count);
+  while (!stack.empty()) {
+    const std::uint32_t part = stack.back();
+    stack.pop_back();
+    if (part < tips) {
+      if (!placed_well(tip_position[part], tip_position[part] + 1)) return false;
+    } else if (placed_in_tree[part] == tree_number) {
+      if (!placed_well(placed_tips[part].first, placed_tips[part].second)) return false;
+    } else {
+      const Entry& made = entries[part];
+      stack.insert(stack.end(), parts.begin() + made.first_part, parts.begin() + made.first_part + made.part_count);
+    }
+  }
+  return true;
 }
 
 void CladeTable::count_in(std::uint32_t entry) {

@@ -14,11 +14,14 @@
 // - they are made of the same parts (the entries of the children, which are
 //   exact by induction, and disjoint, so equal parts are equal unions), or
 // - every tip of the entry lies inside the range (outside it, for the side
-//   of a split), checked tip by tip through the entry's parts;
+//   of a split), checked through the entry's parts: a part that is a clade
+//   of this tree already entered is checked whole, by its range, others
+//   through their own parts, down to tips;
 // otherwise the clade is a new entry beside the one whose fingerprint it
 // shares. So no two different clades are ever counted as one; the check
-// tip by tip runs only when a clade is seen split otherwise than on its
-// first sight, and a clade costs its children in memory, not its tips.
+// of tips runs only when a clade is seen split otherwise than on its first
+// sight, mostly through parts that this tree holds too, and a clade
+// costs its children in memory, not its tips.
 //
 // Unrooted, each edge is a split, entered as its side without tip 0: the
 // clades of the tree rerooted at tip 0, whose sides above the old root are
@@ -28,6 +31,7 @@
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace dendrokit {
@@ -134,6 +138,11 @@ private:
   std::vector<std::uint32_t> tips_before;
   std::vector<std::uint32_t> found_parts;
   mutable std::vector<std::uint32_t> tip_stack;
+  // For each entry, the tree that last had it as a range of its pre-order
+  // (by tree_number) and the positions of that range's tips, so that the
+  // check of tips takes such a part whole.
+  std::vector<std::uint32_t> placed_in_tree;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> placed_tips;
 };
 
 }  // namespace dendrokit

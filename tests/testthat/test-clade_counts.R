@@ -30,6 +30,13 @@ test_that("clades and splits are counted as ape and phangorn count them, nodes o
 })
 
 test_that("clades whose fingerprints all collide are still told apart, by their parts or their tips", {
+  # In the second tree, (c,(d,e)) is checked against ((a,b),c), whose part
+  # (a,b) the tree holds, entered before it (the index's order takes the last
+  # child first, and the ranks are entered backwards): whole, and outside.
+  tiny <- read_tree(text = c("(((a,b),c),(d,e));", "((a,b),(c,(d,e)));"))
+  colliding <- withr::with_options(list(dendrokit.colliding_fingerprints = TRUE), clade_counts(tiny))
+  expect_identical(colliding, clade_counts(tiny))
+  expect_identical(clade_key(colliding$tips), c("a b c d e", "a b", "d e", "a b c", "c d e"))
   skip_if_not_installed("ape")
   skip_if_not_installed("phangorn")
   phylos <- mixed_sample(4, tips = 8, trees = 15)
