@@ -1,8 +1,10 @@
 # The summaries of a sample of trees against their peers: clade_counts()
 # against ape::prop.part() and TreeTools::SplitFrequency(), consensus_tree()
 # against ape::consensus() and TreeTools::Consensus(), clade_support() against
-# ape::prop.clades(), and tree_distance() of all pairs against
-# TreeDist::RobinsonFoulds() and phangorn::RF.dist(). Samples are
+# ape::prop.clades(), mcc_tree() against phangorn::maxCladeCred(),
+# clade_ages() against a loop of ape's getMRCA() and node depths, and
+# tree_distance() of all pairs against TreeDist::RobinsonFoulds() and
+# phangorn::RF.dist(). Samples are
 # posterior-like: NNI moves away from one random tree, so that clades occur
 # at every frequency; tips in the same order in every tree, as the peers'
 # fastest paths want them. Each time is the median of `reps` runs after a
@@ -45,8 +47,20 @@ compare <- function(task, sample, ours, peer_name, peer) {
              times_faster = theirs / mine)
 }
 
+# Clade ages as one writes them with ape: for each tree, its node depths,
+# and the common ancestor of each clade's tips.
+ape_clade_ages <- function(tree, phylos) {
+  clades <- ape::prop.part(tree)
+  labels <- attr(clades, "labels")
+  vapply(phylos, function(phylo) {
+    depths <- ape::node.depth.edgelength(phylo)
+    vapply(clades, function(clade) max(depths) - depths[ape::getMRCA(phylo, labels[clade])], 0)
+  }, numeric(length(clades)))
+}
+
 rows <- list()
 trees <- if (quick) 200 else 1000
+aged_trees <- if (quick) 20 else 100
 tips <- 200
 phylos <- posterior_like(trees, tips, moves = 10)
 indexes <- tree_index(phylos)
@@ -62,6 +76,11 @@ rows <- c(rows, list(
           function() ape::consensus(phylos, p = 0.5)),
   compare("majority-rule consensus", sample, function() consensus_tree(indexes, rooted = FALSE),
           "TreeTools::Consensus", function() TreeTools::Consensus(phylos, p = 0.5)),
+  compare("MCC tree, mean heights and HPD", sample, function() mcc_tree(indexes, heights = "mean"),
+          "phangorn::maxCladeCred", function() phangorn::maxCladeCred(phylos)),
+  compare("ages of one tree's clades", sprintf("%d trees of %d tips", aged_trees, tips),
+          function() clade_ages(indexes[[1]], indexes[seq_len(aged_trees)]), "ape, a loop",
+          function() ape_clade_ages(phylos[[1]], phylos[seq_len(aged_trees)])),
   compare("RF, all pairs", sample, function() tree_distance(indexes), "TreeDist::RobinsonFoulds",
           function() TreeDist::RobinsonFoulds(phylos)),
   compare("RF, all pairs", sample, function() tree_distance(indexes), "phangorn::RF.dist",
@@ -80,5 +99,6 @@ rows <- c(rows, list(
 
 table <- do.call(rbind, rows)
 cat("| task | sample | dendrokit (s) | peer | peer (s) | times faster |\n|---|---|---:|---|---:|---:|\n")
-cat(sprintf("| %s | %s | %.3f | `%s()` | %.3f | %.1f |\n", table$task, table$sample, table$dendrokit, table$peer,
+peers <- ifelse(grepl("::", table$peer), sprintf("`%s()`", table$peer), table$peer)
+cat(sprintf("| %s | %s | %.3f | %s | %.3f | %.1f |\n", table$task, table$sample, table$dendrokit, peers,
             table$peer_seconds, table$times_faster), sep = "")

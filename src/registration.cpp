@@ -7,6 +7,7 @@
 #include <R_ext/Utils.h>
 
 #include "batch_queries.h"
+#include "clade_age_routines.h"
 #include "errors.h"
 #include "id_conversion.h"
 #include "index_summary.h"
@@ -357,6 +358,15 @@ extern "C" SEXP _dendrokit_rcpp_treeDistances(SEXP treesSEXP, SEXP codesSEXP, SE
   return call_helper(rcpp_treeDistances, treesSEXP, codesSEXP, rowsSEXP, rootedSEXP, normalizeSEXP, collideSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_cladeCredibility(SEXP treesSEXP, SEXP codesSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_cladeCredibility, treesSEXP, codesSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEXP treesSEXP, SEXP codesSEXP,
+                                          SEXP edgesSEXP, SEXP lengthsSEXP) {
+  return call_helper(rcpp_cladeAges, treeSEXP, treeCodesSEXP, treesSEXP, codesSEXP, edgesSEXP, lengthsSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -397,6 +407,8 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_cladeSupport", (DL_FUNC)&_dendrokit_rcpp_cladeSupport, 6},
     {"_dendrokit_rcpp_consensusClades", (DL_FUNC)&_dendrokit_rcpp_consensusClades, 5},
     {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
+    {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
+    {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

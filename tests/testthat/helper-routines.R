@@ -477,7 +477,7 @@ routine_table <- list(
   `_dendrokit_rcpp_readTreeIndexes` = routine_row(
     draw = function(pool) {
       text <- or_hostile(charToRaw(random_newick(sample.int(8, 1))))
-      if (is.raw(text) && runif(1) < 0.2) {
+      if (is.raw(text) && is.null(dim(text)) && runif(1) < 0.2) {
         path <- tempfile(fileext = ".tre")
         writeBin(text, path)
         text <- path
@@ -539,5 +539,28 @@ routine_table <- list(
       ))
     },
     answers = "double"
+  ),
+  `_dendrokit_rcpp_cladeCredibility` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.3)))
+    },
+    answers = "list"
+  ),
+  # The edge matrices and lengths of the read trees, each now and then any
+  # value.
+  `_dendrokit_rcpp_cladeAges` = routine_row(
+    draw = function(pool) {
+      texts <- c("((a:1,b:2):1,(c:1,d:1):2);", "((d:1,b:1):1,a:3,c:2);", "(a:1,(b:1,(c:1,d:2):1):1);")
+      trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
+      labels <- lapply(trees, function(tree) tree$tip_label)
+      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, labels)$codes
+      no_tree_call(list(
+        or_hostile(trees[[1]]$handle), or_hostile(codes[[1]]), or_hostile(lapply(trees, function(tree) tree$handle)),
+        or_hostile(codes), or_hostile(lapply(trees, function(tree) or_hostile(tree$edge))),
+        or_hostile(lapply(trees, function(tree) or_hostile(tree$edge_length)))
+      ))
+    },
+    answers = "list"
   )
 )
