@@ -11,8 +11,11 @@
 #' `trees` and of `other`, must have the same tip labels. Unrooted, the
 #' splits compared are those with two tips or more on each side; rooted, the
 #' clades of two tips up to all tips but one. A node of one child adds
-#' nothing (its clade is its child's): phangorn's `RF.dist()` collapses such
-#' nodes first, with the same result. With `normalize = TRUE` each distance
+#' nothing (its clade is its child's; the edges above and below it split the
+#' tips alike). Both peers give that only after [ape::collapse.singles()]:
+#' on a `multiPhylo` with such nodes, `RF.dist()` and `RobinsonFoulds()`
+#' count them as splits of their own, so that a tree differs from itself
+#' without them. With `normalize = TRUE` each distance
 #' is divided by the number of splits of the two trees together, as both
 #' peers do (`NaN` for two trees without any).
 #'

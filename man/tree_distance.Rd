@@ -37,8 +37,11 @@ Tips are matched by label (as in \code{\link[=clade_counts]{clade_counts()}}): e
 \code{trees} and of \code{other}, must have the same tip labels. Unrooted, the
 splits compared are those with two tips or more on each side; rooted, the
 clades of two tips up to all tips but one. A node of one child adds
-nothing (its clade is its child's): phangorn's \code{RF.dist()} collapses such
-nodes first, with the same result. With \code{normalize = TRUE} each distance
+nothing (its clade is its child's; the edges above and below it split the
+tips alike). Both peers give that only after \code{\link[ape:collapse.singles]{ape::collapse.singles()}}:
+on a \code{multiPhylo} with such nodes, \code{RF.dist()} and \code{RobinsonFoulds()}
+count them as splits of their own, so that a tree differs from itself
+without them. With \code{normalize = TRUE} each distance
 is divided by the number of splits of the two trees together, as both
 peers do (\code{NaN} for two trees without any).
 }

@@ -42,6 +42,12 @@ test_that("rows of trees against other trees are the rows of all the pairs", {
   expect_identical(colliding, tree_distance(phylos[1:20]))
 })
 
+test_that("a node of one child adds no split, rooted or not", {
+  trees <- read_tree(text = c("(((a,b)),(c,d),e);", "((a,b),((c,d)),e);", "((((a,b))),(c,d),e);"))
+  expect_identical(as.vector(tree_distance(trees)), c(0, 0, 0))
+  expect_identical(as.vector(tree_distance(trees, rooted = TRUE)), c(0, 0, 0))
+})
+
 test_that("the distances name their trees, and a sample that cannot be compared is refused", {
   trees <- read_tree(text = c("#NEXUS", "begin trees;", "tree a = ((a,b),(c,d));", "tree b = ((a,c),(b,d));", "end;"))
   expect_identical(attr(tree_distance(trees), "Labels"), c("a", "b"))
