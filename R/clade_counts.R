@@ -135,7 +135,7 @@ consensus_tree <- function(trees, p = 0.5, rooted = TRUE) {
   trees <- sample_trees(trees, call)
   sample <- coded_sample(trees, call)
   # As ape::consensus(): at 0.5, more than half of the trees.
-  least <- if (p == 0.5) floor(length(trees) / 2) + 1 else ceiling(p * length(trees) - 1e-9)
+  least <- if (p == 0.5) floor(length(trees) / 2) + 1 else ceiling(p * length(trees))
   nested <- .Call(`_dendrokit_rcpp_consensusClades`, sample$handles, sample$codes, rooted, as.double(max(least, 1)),
                   colliding_fingerprints())
   phylo <- structure(list(edge = nested$edge, tip.label = sample$labels, Nnode = length(nested$count),
