@@ -47,7 +47,9 @@
 #' - `clade_support()` gives fractions, where `prop.clades()` gives numbers
 #'   of trees, and 0 for a clade no tree holds, where `prop.clades()` gives
 #'   `NA`. Unrooted, the support of a node is that of the split of the edge
-#'   above it, and the root's (the whole tip set) is 1.
+#'   above it, and the root's (the whole tip set) is 1; `prop.clades(rooted
+#'   = FALSE)` gives `NA` to one of the two children of a root of two, whose
+#'   split is the other's.
 #' - Unrooted, a split is named by its side without the first tip;
 #'   `prop.part()` after `unroot()` and `prop.clades()` name it by the
 #'   smaller side.

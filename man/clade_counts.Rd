@@ -95,7 +95,8 @@ often than there are trees. Here a tree holds a clade or does not.
 \item \code{clade_support()} gives fractions, where \code{prop.clades()} gives numbers
 of trees, and 0 for a clade no tree holds, where \code{prop.clades()} gives
 \code{NA}. Unrooted, the support of a node is that of the split of the edge
-above it, and the root's (the whole tip set) is 1.
+above it, and the root's (the whole tip set) is 1; \code{prop.clades(rooted = FALSE)} gives \code{NA} to one of the two children of a root of two, whose
+split is the other's.
 \item Unrooted, a split is named by its side without the first tip;
 \code{prop.part()} after \code{unroot()} and \code{prop.clades()} name it by the
 smaller side.
