@@ -30,7 +30,10 @@ test_that("tree_distance() gives phangorn's and TreeDist's distances, nodes of o
 test_that("rows of trees against other trees are the rows of all the pairs", {
   skip_if_not_installed("ape")
   skip_if_not_installed("phangorn")
+  # 70 trees: clades held by two trees go by lists of their trees, not bits.
   phylos <- mixed_sample(7, tips = 12, trees = 70)
+  plain <- structure(lapply(phylos, ape::collapse.singles), class = "multiPhylo")
+  expect_identical(as.vector(tree_distance(phylos)), phangorn_distances(plain))
   all_pairs <- as.matrix(tree_distance(phylos))
   for (rows in list(1:5, c(3, 60, 9), 70)) {
     expect_equal(unname(tree_distance(phylos[rows], phylos)), unname(all_pairs[rows, , drop = FALSE]))
