@@ -2,11 +2,14 @@
 // registers it, and one call routine per native function. Each call routine
 // converts its arguments one statement at a time, the last argument first,
 // so the order in which failures are reported never depends on the
-// compiler's order of evaluating function arguments.
+// compiler's order of evaluating function arguments; the frames that most
+// of them share are in r/call_frames.h.
 #include <R_ext/Rdynload.h>
 #include <R_ext/Utils.h>
 
 #include "r/batch_queries.h"
+#include "r/call_frames.h"
+#include "r/clade_age_routines.h"
 #include "core/common/errors.h"
 #include "r/id_conversion.h"
 #include "r/index_summary.h"
@@ -14,6 +17,7 @@
 #include "core/common/interrupts.h"
 #include "r/label_vector.h"
 #include "r/lineage_queries.h"
+#include "r/sample_summary_routines.h"
 #include "r/tree_handle.h"
 #include "r/tree_labels.h"
 #include "r/tree_queries.h"
@@ -29,21 +33,6 @@ extern "C" SEXP _dendrokit_rcpp_buildTree(SEXP edgeSEXP, SEXP rootSEXP) {
   const int root = Rcpp::as<int>(rootSEXP);
   Rcpp::IntegerMatrix edge(edgeSEXP);
   result = rcpp_buildTree(edge, root);
-  return result;
-  END_RCPP
-}
-
-// The frame of the pairwise routines: the random-number scope, which their
-// callers may rely on; the handle passed on as it came; two values
-// converted with Rcpp::as, the second first.
-template <typename Result, typename First, typename Second>
-SEXP call_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject result;
-  Rcpp::RNGScope rngScope;
-  const Second second = Rcpp::as<Second>(secondSEXP);
-  const First first = Rcpp::as<First>(firstSEXP);
-  result = Rcpp::wrap(query(treeSEXP, first, second));
   return result;
   END_RCPP
 }
@@ -64,35 +53,6 @@ extern "C" SEXP _dendrokit_rcpp_getMRCA(SEXP treeSEXP, SEXP node1SEXP, SEXP node
   return call_query(rcpp_getMRCA, treeSEXP, node1SEXP, node2SEXP);
 }
 
-// The frame of the batch routines: no random-number scope, since none draws
-// random numbers. With no pair (or no node) the call answers an empty
-// result and converts nothing, as a loop of no iterations would; otherwise
-// it converts the second argument, then the first, and passes the handle
-// on as it came.
-template <typename Second>
-Second batch_argument(SEXP value);
-template <>
-IdVector batch_argument<IdVector>(SEXP value) {
-  return IdVector(value);
-}
-template <>
-int batch_argument<int>(SEXP value) {
-  return Rcpp::as<int>(value);
-}
-
-template <typename Second, typename Query>
-SEXP call_batch(Query query, SEXPTYPE result_type, bool no_pairs, SEXP treeSEXP, SEXP firstSEXP,
-                SEXP secondSEXP) {
-  BEGIN_RCPP
-  if (no_pairs) return Rf_allocVector(result_type, 0);
-  const Second second = batch_argument<Second>(secondSEXP);
-  const IdVector first(firstSEXP);
-  return query(treeSEXP, first, second);
-  END_RCPP
-}
-
-bool has_no_pairs(SEXP first, SEXP second) { return Rf_xlength(first) == 0 || Rf_xlength(second) == 0; }
-
 extern "C" SEXP _dendrokit_rcpp_getMRCAOfPairs(SEXP treeSEXP, SEXP node1SEXP, SEXP node2SEXP) {
   return call_batch<IdVector>(rcpp_getMRCAOfPairs, INTSXP, has_no_pairs(node1SEXP, node2SEXP), treeSEXP, node1SEXP,
                               node2SEXP);
@@ -110,89 +70,6 @@ extern "C" SEXP _dendrokit_rcpp_getDescendantsOfNodes(SEXP treeSEXP, SEXP nodesS
 
 extern "C" SEXP _dendrokit_rcpp_getTipsOfNodes(SEXP treeSEXP, SEXP nodesSEXP, SEXP maxIdSEXP) {
   return call_batch<int>(rcpp_getTipsOfNodes, VECSXP, Rf_xlength(nodesSEXP) == 0, treeSEXP, nodesSEXP, maxIdSEXP);
-}
-
-// The R condition of a refusal: the one the frame makes of any C++
-// exception (its class, "C++Error", "error", "condition"; the message), with
-// the kind's name as the element `kind` and, for a fault in a text, its
-// place as the element `position`: c(line =, column =, byte =), and as
-// `text_ended` whether the fault is that the text stops too early (which
-// more text might mend).
-SEXP refusal_condition(const Refusal& error) {
-  SEXP made = PROTECT(exception_to_r_condition(error));
-  const R_xlen_t fields = Rf_xlength(made);
-  const R_xlen_t added = error.position.known ? 3 : 1;
-  SEXP condition = PROTECT(Rf_allocVector(VECSXP, fields + added));
-  SEXP names = PROTECT(Rf_allocVector(STRSXP, fields + added));
-  SEXP made_names = Rf_getAttrib(made, R_NamesSymbol);
-  for (R_xlen_t field = 0; field < fields; ++field) {
-    SET_VECTOR_ELT(condition, field, VECTOR_ELT(made, field));
-    SET_STRING_ELT(names, field, STRING_ELT(made_names, field));
-  }
-  SET_VECTOR_ELT(condition, fields, Rf_mkString(refusal_kind_name(error.kind)));
-  SET_STRING_ELT(names, fields, Rf_mkChar("kind"));
-  if (error.position.known) {
-    static const char* parts[] = {"line", "column", "byte", ""};
-    SEXP position = Rf_mkNamed(REALSXP, parts);
-    SET_VECTOR_ELT(condition, fields + 1, position);
-    REAL(position)[0] = error.position.line;
-    REAL(position)[1] = error.position.column;
-    REAL(position)[2] = error.position.byte;
-    SET_STRING_ELT(names, fields + 1, Rf_mkChar("position"));
-    SET_VECTOR_ELT(condition, fields + 2, Rf_ScalarLogical(error.text_ended));
-    SET_STRING_ELT(names, fields + 2, Rf_mkChar("text_ended"));
-  }
-  Rf_setAttrib(condition, R_NamesSymbol, names);
-  Rf_setAttrib(condition, R_ClassSymbol, Rf_getAttrib(made, R_ClassSymbol));
-  UNPROTECT(3);
-  return condition;
-}
-
-// Raises `condition` as an R error; for frames whose C++ objects are gone.
-[[noreturn]] void raise_condition(SEXP condition) {
-  Rf_eval(PROTECT(Rf_lang2(Rf_install("stop"), condition)), R_BaseEnv);
-  // stop() does not return.
-  __builtin_unreachable();
-}
-
-// The frame of the routines that refuse input (the lineage routines, the
-// checked build, the reading and writing of tree text): no random-number
-// scope, since none draws random numbers, and their refusals (Refusal)
-// reach R with their kind and place beside the message, for R's side to
-// classify them by. The refusal's condition is raised once the C++ frames
-// have unwound.
-template <typename Body>
-SEXP refusing_frame(Body body) {
-  SEXP refusal = R_NilValue;
-  {
-    BEGIN_RCPP
-    try {
-      return body();
-    } catch (const Refusal& error) {
-      refusal = PROTECT(refusal_condition(error));
-    }
-    VOID_END_RCPP
-  }
-  raise_condition(refusal);
-}
-
-// The lineage routines that take one or two vectors beside the handle,
-// converted with Rcpp::as, the last first.
-template <typename Result, typename Argument>
-SEXP call_lineage_query(Result (*query)(SEXP, Argument), SEXP treeSEXP, SEXP argumentSEXP) {
-  return refusing_frame([&] {
-    const Argument argument = Rcpp::as<Argument>(argumentSEXP);
-    return Rcpp::wrap(query(treeSEXP, argument));
-  });
-}
-
-template <typename Result, typename First, typename Second>
-SEXP call_lineage_query(Result (*query)(SEXP, First, Second), SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP) {
-  return refusing_frame([&] {
-    const Second second = Rcpp::as<Second>(secondSEXP);
-    const First first = Rcpp::as<First>(firstSEXP);
-    return Rcpp::wrap(query(treeSEXP, first, second));
-  });
 }
 
 extern "C" SEXP _dendrokit_rcpp_getMRCAOfSets(SEXP treeSEXP, SEXP setsSEXP) {
@@ -228,16 +105,6 @@ extern "C" SEXP _dendrokit_rcpp_getChildren(SEXP treeSEXP, SEXP nodesSEXP) {
 
 extern "C" SEXP _dendrokit_rcpp_getParents(SEXP treeSEXP, SEXP nodesSEXP) {
   return call_lineage_query(rcpp_getParents, treeSEXP, nodesSEXP);
-}
-
-// The frame of the routines that serve the package's own R functions: they
-// take R values as they come and judge them themselves, draw no random
-// numbers and so need no random-number scope.
-template <typename... Values>
-SEXP call_helper(SEXP (*helper)(Values...), Values... values) {
-  BEGIN_RCPP
-  return helper(values...);
-  END_RCPP
 }
 
 extern "C" SEXP _dendrokit_rcpp_checkWholeNumberIds(SEXP valuesSEXP) {
@@ -305,18 +172,6 @@ extern "C" SEXP _dendrokit_rcpp_isMonophyletic(SEXP treeSEXP, SEXP setsSEXP) {
   return call_lineage_query(rcpp_isMonophyletic, treeSEXP, setsSEXP);
 }
 
-// The pruning routines: the handle, the edge matrix and the lengths reach
-// the routine untouched; the tips (or the node) are converted with
-// Rcpp::as.
-template <typename Nodes>
-SEXP call_pruning(SEXP (*prune)(SEXP, Nodes, SEXP, SEXP), SEXP treeSEXP, SEXP nodesSEXP, SEXP edgeSEXP,
-                  SEXP edgeLengthSEXP) {
-  return refusing_frame([&] {
-    const Nodes nodes = Rcpp::as<Nodes>(nodesSEXP);
-    return prune(treeSEXP, nodes, edgeSEXP, edgeLengthSEXP);
-  });
-}
-
 extern "C" SEXP _dendrokit_rcpp_keepTips(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
   return call_pruning(rcpp_keepTips, treeSEXP, tipsSEXP, edgeSEXP, edgeLengthSEXP);
 }
@@ -337,6 +192,37 @@ extern "C" SEXP _dendrokit_rcpp_plainLabels(SEXP labelsSEXP) { return call_helpe
 
 extern "C" SEXP _dendrokit_rcpp_hasStoredLabels(SEXP labelsSEXP) {
   return call_helper(rcpp_hasStoredLabels, labelsSEXP);
+}
+
+// The summaries of a sample of trees take their arguments as they come.
+extern "C" SEXP _dendrokit_rcpp_labelSample(SEXP tipLabelsSEXP) { return call_helper(rcpp_labelSample, tipLabelsSEXP); }
+
+extern "C" SEXP _dendrokit_rcpp_countClades(SEXP treesSEXP, SEXP codesSEXP, SEXP rootedSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_countClades, treesSEXP, codesSEXP, rootedSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_cladeSupport(SEXP treeSEXP, SEXP treeCodesSEXP, SEXP treesSEXP, SEXP codesSEXP,
+                                             SEXP rootedSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_cladeSupport, treeSEXP, treeCodesSEXP, treesSEXP, codesSEXP, rootedSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_consensusClades(SEXP treesSEXP, SEXP codesSEXP, SEXP rootedSEXP, SEXP minCountSEXP,
+                                                SEXP collideSEXP) {
+  return call_helper(rcpp_consensusClades, treesSEXP, codesSEXP, rootedSEXP, minCountSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_treeDistances(SEXP treesSEXP, SEXP codesSEXP, SEXP rowsSEXP, SEXP rootedSEXP,
+                                              SEXP normalizeSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_treeDistances, treesSEXP, codesSEXP, rowsSEXP, rootedSEXP, normalizeSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_cladeCredibility(SEXP treesSEXP, SEXP codesSEXP, SEXP collideSEXP) {
+  return call_helper(rcpp_cladeCredibility, treesSEXP, codesSEXP, collideSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEXP treesSEXP, SEXP codesSEXP,
+                                          SEXP edgesSEXP, SEXP lengthsSEXP) {
+  return call_helper(rcpp_cladeAges, treeSEXP, treeCodesSEXP, treesSEXP, codesSEXP, edgesSEXP, lengthsSEXP);
 }
 
 static const R_CallMethodDef callRoutines[] = {
@@ -374,6 +260,13 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_readTreeIndexes", (DL_FUNC)&_dendrokit_rcpp_readTreeIndexes, 2},
     {"_dendrokit_rcpp_writeTreeNewick", (DL_FUNC)&_dendrokit_rcpp_writeTreeNewick, 6},
     {"_dendrokit_rcpp_cutTipLabels", (DL_FUNC)&_dendrokit_rcpp_cutTipLabels, 2},
+    {"_dendrokit_rcpp_labelSample", (DL_FUNC)&_dendrokit_rcpp_labelSample, 1},
+    {"_dendrokit_rcpp_countClades", (DL_FUNC)&_dendrokit_rcpp_countClades, 4},
+    {"_dendrokit_rcpp_cladeSupport", (DL_FUNC)&_dendrokit_rcpp_cladeSupport, 6},
+    {"_dendrokit_rcpp_consensusClades", (DL_FUNC)&_dendrokit_rcpp_consensusClades, 5},
+    {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
+    {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
+    {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

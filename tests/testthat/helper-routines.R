@@ -90,6 +90,17 @@ pruning_row <- function(draw_nodes) {
   )
 }
 
+# A sample for the summaries: handles of read trees of the tips a to d, in
+# different orders and shapes, and the codes that the labelling gives their
+# tips; with `hostile`, each now and then any value.
+draw_sample <- function(hostile = TRUE) {
+  texts <- c("((a,b),(c,d));", "((d,b),a,c);", "(a,(b,(c,d)));", "(((a)),b,c,d);")
+  trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
+  codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, lapply(trees, function(tree) tree$tip_label))$codes
+  handles <- lapply(trees, function(tree) tree$handle)
+  if (hostile) list(handles = or_hostile(handles), codes = or_hostile(codes)) else list(handles = handles, codes = codes)
+}
+
 routine_table <- list(
   `_dendrokit_rcpp_buildTree` = routine_row(
     draw = draw_build, answers = "externalptr", pool = "handles", warning_unwinds = build_warning_unwinds
@@ -294,7 +305,7 @@ routine_table <- list(
   `_dendrokit_rcpp_readTreeIndexes` = routine_row(
     draw = function(pool) {
       text <- or_hostile(charToRaw(random_newick(sample.int(8, 1))))
-      if (is.raw(text) && runif(1) < 0.2) {
+      if (is.raw(text) && is.null(dim(text)) && runif(1) < 0.2) {
         path <- tempfile(fileext = ".tre")
         writeBin(text, path)
         text <- path
@@ -312,5 +323,72 @@ routine_table <- list(
     draw = function(pool) no_tree_call(list(draw_labels(), or_hostile(sample.int(7, sample(0:5, 1), replace = TRUE)))),
     answers = c("NULL", "character"),
     check = function(args, answer) if (is.character(answer) && length(answer) != length(args[[2]])) "not one label per id" else ""
+  ),
+  `_dendrokit_rcpp_labelSample` = routine_row(
+    draw = function(pool) {
+      no_tree_call(list(or_hostile(lapply(seq_len(sample(0:3, 1)), function(tree) draw_labels()))))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_countClades` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.3)))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_cladeSupport` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      tree <- draw_sample(hostile = FALSE)
+      no_tree_call(list(
+        or_hostile(tree$handles[[1]]), or_hostile(tree$codes[[1]]), sample$handles, sample$codes,
+        or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.3)
+      ))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_consensusClades` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(
+        sample$handles, sample$codes, or_hostile(runif(1) < 0.5), or_hostile(as.double(sample.int(3, 1))),
+        or_hostile(runif(1) < 0.3)
+      ))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_treeDistances` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(
+        sample$handles, sample$codes, or_hostile(sample(0:2, 1)), or_hostile(runif(1) < 0.5), or_hostile(runif(1) < 0.5),
+        or_hostile(runif(1) < 0.3)
+      ))
+    },
+    answers = "double"
+  ),
+  `_dendrokit_rcpp_cladeCredibility` = routine_row(
+    draw = function(pool) {
+      sample <- draw_sample()
+      no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.3)))
+    },
+    answers = "list"
+  ),
+  # The edge matrices and lengths of the read trees, each now and then any
+  # value.
+  `_dendrokit_rcpp_cladeAges` = routine_row(
+    draw = function(pool) {
+      texts <- c("((a:1,b:2):1,(c:1,d:1):2);", "((d:1,b:1):1,a:3,c:2);", "(a:1,(b:1,(c:1,d:2):1):1);")
+      trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
+      labels <- lapply(trees, function(tree) tree$tip_label)
+      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, labels)$codes
+      no_tree_call(list(
+        or_hostile(trees[[1]]$handle), or_hostile(codes[[1]]), or_hostile(lapply(trees, function(tree) tree$handle)),
+        or_hostile(codes), or_hostile(lapply(trees, function(tree) or_hostile(tree$edge))),
+        or_hostile(lapply(trees, function(tree) or_hostile(tree$edge_length)))
+      ))
+    },
+    answers = "list"
   )
 )

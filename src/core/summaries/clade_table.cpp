@@ -1,0 +1,220 @@
+#include "core/summaries/clade_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace dendrokit {
+
+namespace {
+
+// SplitMix64: keys that look independent, the same in every session, so
+// that a table's order of entries never depends on chance.
+std::uint64_t mixed_key(std::uint64_t value) {
+  value += 0x9e3779b97f4a7c15ull;
+  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+  value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+  return value ^ (value >> 31);
+}
+
+bool is_tip(const PreorderTips& tree, std::uint32_t rank) { return tree.range_ends[rank] == rank + 1; }
+
+}  // namespace
+
+CladeTable::CladeTable(std::uint32_t tip_count, bool rooted, CladeKeys key_kind)
+    : tips(tip_count), rooted(rooted), keys(tip_count), tip_position(tip_count) {
+  entries.reserve(tip_count);
+  for (std::uint32_t code = 0; code < tip_count; ++code) {
+    keys[code] = key_kind == CladeKeys::random ? mixed_key(code) : 0;
+    entries.push_back(Entry{keys[code], 1, 0, none, none, 0, 0});
+  }
+  placed_in_tree.assign(tip_count, 0);
+  placed_tips.assign(tip_count, {0, 0});
+}
+
+const std::vector<std::uint32_t>& CladeTable::enter(const PreorderTips& tree, bool counted, InterruptCountdown& work) {
+  ++tree_number;
+  counting = counted;
+  if (counted) ++counted_trees;
+  const std::uint32_t ranks = tree.rank_count;
+  rank_entries.assign(ranks, none);
+  keys_before.resize(ranks + 1);
+  tips_before.resize(ranks + 1);
+  keys_before[0] = 0;
+  tips_before[0] = 0;
+  for (std::uint32_t rank = 0; rank < ranks; ++rank) {
+    const bool tip = is_tip(tree, rank);
+    keys_before[rank + 1] = keys_before[rank] ^ (tip ? keys[tree.tip_codes[rank]] : 0);
+    tips_before[rank + 1] = tips_before[rank] + (tip ? 1 : 0);
+    if (tip) {
+      tip_position[tree.tip_codes[rank]] = tips_before[rank];
+      rank_entries[rank] = tree.tip_codes[rank];
+    }
+  }
+  work.add(ranks);
+  if (rooted) {
+    enter_rooted(tree, work);
+  } else {
+    enter_unrooted(tree, work);
+  }
+  return rank_entries;
+}
+
+// Children before parents: the ranks backwards.
+void CladeTable::enter_rooted(const PreorderTips& tree, InterruptCountdown& work) {
+  for (std::uint32_t rank = tree.rank_count; rank-- > 0;) {
+    const std::uint32_t end = tree.range_ends[rank];
+    if (end == rank + 1) continue;
+    found_parts.clear();
+    for (std::uint32_t child = rank + 1; child < end; child = tree.range_ends[child]) {
+      found_parts.push_back(rank_entries[child]);
+    }
+    settle(rank, keys_before[end] ^ keys_before[rank], tips_before[end] - tips_before[rank], tips_before[rank],
+           tips_before[end], false, work);
+  }
+  for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
+    if (!is_tip(tree, rank)) count_in(rank_entries[rank]);
+  }
+}
+
+// Off the way from the root down to tip 0 the sides are the clades, children
+// first; on it, each side is the sides of its siblings and of the edge above
+// its parent, so the way is taken downwards after the rest.
+void CladeTable::enter_unrooted(const PreorderTips& tree, InterruptCountdown& work) {
+  const std::uint32_t ranks = tree.rank_count;
+  std::uint32_t tip_zero = 0;
+  while (!(is_tip(tree, tip_zero) && tree.tip_codes[tip_zero] == 0)) ++tip_zero;
+  std::vector<std::uint32_t> way{0};
+  while (way.back() != tip_zero) {
+    std::uint32_t child = way.back() + 1;
+    while (tree.range_ends[child] <= tip_zero) child = tree.range_ends[child];
+    way.push_back(child);
+  }
+  std::size_t on_way = way.size();
+  for (std::uint32_t rank = ranks; rank-- > 0;) {
+    if (on_way > 0 && way[on_way - 1] == rank) {
+      --on_way;
+      continue;
+    }
+    const std::uint32_t end = tree.range_ends[rank];
+    if (end == rank + 1) continue;
+    found_parts.clear();
+    for (std::uint32_t child = rank + 1; child < end; child = tree.range_ends[child]) {
+      found_parts.push_back(rank_entries[child]);
+    }
+    settle(rank, keys_before[end] ^ keys_before[rank], tips_before[end] - tips_before[rank], tips_before[rank],
+           tips_before[end], false, work);
+  }
+  rank_entries[0] = none;
+  const std::uint64_t all_keys = keys_before[ranks];
+  for (std::size_t step = 1; step < way.size(); ++step) {
+    const std::uint32_t parent = way[step - 1];
+    const std::uint32_t rank = way[step];
+    const std::uint32_t end = tree.range_ends[rank];
+    found_parts.clear();
+    if (rank_entries[parent] != none) found_parts.push_back(rank_entries[parent]);
+    for (std::uint32_t child = parent + 1; child < tree.range_ends[parent]; child = tree.range_ends[child]) {
+      if (child != rank && rank_entries[child] != none) found_parts.push_back(rank_entries[child]);
+    }
+    settle(rank, all_keys ^ keys_before[end] ^ keys_before[rank], tips - (tips_before[end] - tips_before[rank]),
+           tips_before[rank], tips_before[end], true, work);
+  }
+  for (std::uint32_t rank = 1; rank < ranks; ++rank) {
+    if (rank_entries[rank] != none && rank_entries[rank] >= tips) count_in(rank_entries[rank]);
+  }
+}
+
+void CladeTable::settle(std::uint32_t rank, std::uint64_t fingerprint, std::uint32_t size, std::uint32_t first_tip,
+                        std::uint32_t end_tip, bool outside, InterruptCountdown& work) {
+  if (found_parts.empty()) return;
+  if (found_parts.size() == 1) {
+    rank_entries[rank] = found_parts[0];
+    return;
+  }
+  if (found_parts.size() == 2) {
+    if (found_parts[1] < found_parts[0]) std::swap(found_parts[0], found_parts[1]);
+  } else {
+    std::sort(found_parts.begin(), found_parts.end());
+  }
+  const std::uint32_t entry = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
+  rank_entries[rank] = entry;
+  if (!outside) {
+    placed_in_tree[entry] = tree_number;
+    placed_tips[entry] = {first_tip, end_tip};
+  }
+}
+
+std::uint32_t CladeTable::entry_of(std::uint64_t fingerprint, std::uint32_t size, std::uint32_t first_tip,
+                                   std::uint32_t end_tip, bool outside, InterruptCountdown& work) {
+  const auto found = first_of_fingerprint.find(fingerprint);
+  std::uint32_t last = none;
+  if (found != first_of_fingerprint.end()) {
+    for (std::uint32_t entry = found->second; entry != none; entry = entries[entry].next) {
+      const Entry& candidate = entries[entry];
+      if (candidate.size == size) {
+        if (same_parts(candidate)) return entry;
+        work.add(size);
+        if (same_tips(entry, first_tip, end_tip, outside)) return entry;
+      }
+      ++told_apart;
+      last = entry;
+    }
+  }
+  const std::uint32_t made = static_cast<std::uint32_t>(entries.size());
+  entries.push_back(Entry{fingerprint, size, 0, none, none, static_cast<std::uint32_t>(parts.size()),
+                          static_cast<std::uint32_t>(found_parts.size())});
+  placed_in_tree.push_back(0);
+  placed_tips.emplace_back(0, 0);
+  parts.insert(parts.end(), found_parts.begin(), found_parts.end());
+  if (last == none) {
+    first_of_fingerprint.emplace(fingerprint, made);
+  } else {
+    entries[last].next = made;
+  }
+  return made;
+}
+
+bool CladeTable::same_parts(const Entry& entry) const {
+  if (entry.part_count != found_parts.size()) return false;
+  // A loop: most clades have two parts, too few for a call of memcmp.
+  const std::uint32_t* stored = parts.data() + entry.first_part;
+  for (std::size_t part = 0; part < found_parts.size(); ++part) {
+    if (stored[part] != found_parts[part]) return false;
+  }
+  return true;
+}
+
+// A part that is a range of this tree lies inside or outside the range at
+// hand as a whole; any other part is checked through its own parts, down
+// to tips where need be. The parts are disjoint and their sizes add up to
+// the range's, so all of them inside (or outside) is the same set.
+bool CladeTable::same_tips(std::uint32_t entry, std::uint32_t first_tip, std::uint32_t end_tip, bool outside) const {
+  const auto placed_well = [&](std::uint32_t first, std::uint32_t end) {
+    return outside ? end <= first_tip || first >= end_tip : first >= first_tip && end <= end_tip;
+  };
+  std::vector<std::uint32_t>& stack = tip_stack;
+  const Entry& whole = entries[entry];
+  stack.assign(parts.begin() + whole.first_part, parts.begin() + whole.first_part + whole.part_count);
+  while (!stack.empty()) {
+    const std::uint32_t part = stack.back();
+    stack.pop_back();
+    if (part < tips) {
+      if (!placed_well(tip_position[part], tip_position[part] + 1)) return false;
+    } else if (placed_in_tree[part] == tree_number) {
+      if (!placed_well(placed_tips[part].first, placed_tips[part].second)) return false;
+    } else {
+      const Entry& made = entries[part];
+      stack.insert(stack.end(), parts.begin() + made.first_part, parts.begin() + made.first_part + made.part_count);
+    }
+  }
+  return true;
+}
+
+void CladeTable::count_in(std::uint32_t entry) {
+  if (!counting || entry < tips) return;
+  Entry& counted = entries[entry];
+  if (counted.last_tree == tree_number) return;
+  counted.last_tree = tree_number;
+  ++counted.count;
+}
+
+}  // namespace dendrokit

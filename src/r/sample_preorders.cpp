@@ -1,0 +1,81 @@
+#include "r/sample_preorders.h"
+
+#include "r/tree_handle.h"
+
+namespace dendrokit {
+
+bool flag_of(SEXP value, const char* name) {
+  if (TYPEOF(value) != LGLSXP || XLENGTH(value) != 1 || LOGICAL(value)[0] == NA_LOGICAL) {
+    Rcpp::stop("`%s` must be TRUE or FALSE", name);
+  }
+  return LOGICAL(value)[0] != 0;
+}
+
+PreorderTips TreePreorder::read(SEXP handle_value, SEXP code_vector, std::uint32_t tips, R_xlen_t tree,
+                                InterruptCountdown& work) {
+  const TreeHandle handle(handle_value);
+  const TreeIndex& index = open_index(handle);
+  read_index = &index;
+  if (!index.is_tree) Rcpp::stop("tree %d is not indexed as a tree", static_cast<int>(tree + 1));
+  if (TYPEOF(code_vector) != INTSXP) Rcpp::stop("the codes of tree %d are not integers", static_cast<int>(tree + 1));
+  const TreeOrder& order = index.order;
+  const std::uint32_t ranks = static_cast<std::uint32_t>(order.rank_count());
+  const R_xlen_t code_count = XLENGTH(code_vector);
+  if (code_count != static_cast<R_xlen_t>(tips)) {
+    Rcpp::stop("tree %d has %d tip codes for %d tips", static_cast<int>(tree + 1), static_cast<int>(code_count),
+               static_cast<int>(tips));
+  }
+  const int* code_of_id = INTEGER(code_vector);
+  ends.resize(ranks);
+  codes.resize(ranks);
+  held.assign(tips, false);
+  std::uint32_t leaves = 0;
+  for (std::uint32_t rank = 0; rank < ranks; ++rank) {
+    ends[rank] = order.end_at(rank);
+    if (ends[rank] != rank + 1) continue;
+    const int id = index.slots.id_of(order.slot_at(rank));
+    const int code = id >= 1 && id <= code_count ? code_of_id[id - 1] : 0;
+    if (code < 1 || code > code_count || held[code - 1]) {
+      Rcpp::stop("the leaf %d of tree %d is not one of its tips 1 to %d", id, static_cast<int>(tree + 1),
+                 static_cast<int>(code_count));
+    }
+    held[code - 1] = true;
+    codes[rank] = static_cast<std::uint32_t>(code - 1);
+    ++leaves;
+  }
+  if (leaves != tips) {
+    Rcpp::stop("tree %d has %d leaves for %d tip labels", static_cast<int>(tree + 1), static_cast<int>(leaves),
+               static_cast<int>(tips));
+  }
+  work.add(ranks);
+  return PreorderTips{ends.data(), codes.data(), ranks};
+}
+
+void check_sample(SEXP trees, SEXP codes) {
+  if (TYPEOF(trees) != VECSXP || TYPEOF(codes) != VECSXP) Rcpp::stop("trees and codes must be lists");
+  if (XLENGTH(trees) != XLENGTH(codes)) Rcpp::stop("trees and codes must be as many");
+  if (XLENGTH(trees) == 0) Rcpp::stop("there are no trees");
+}
+
+std::uint32_t tip_count_of(SEXP codes) {
+  const SEXP first = VECTOR_ELT(codes, 0);
+  if (TYPEOF(first) != INTSXP) Rcpp::stop("the codes of tree 1 are not integers");
+  return static_cast<std::uint32_t>(XLENGTH(first));
+}
+
+void count_sample(CladeTable& table, SEXP trees, SEXP codes, InterruptCountdown& work) {
+  TreePreorder preorder;
+  for (R_xlen_t tree = 0; tree < XLENGTH(trees); ++tree) {
+    table.enter(preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), table.tip_count(), tree, work), true,
+                work);
+  }
+}
+
+CladeKeys keys_of(bool collide) { return collide ? CladeKeys::colliding : CladeKeys::random; }
+
+bool listed(const CladeTable& table, std::uint32_t entry) {
+  const std::uint32_t size = table.size(entry);
+  return size >= 2 && (table.is_rooted() || size + 2 <= table.tip_count());
+}
+
+}  // namespace dendrokit

@@ -1,0 +1,56 @@
+#ifndef DENDROKIT_SAMPLE_PREORDERS_H
+#define DENDROKIT_SAMPLE_PREORDERS_H
+
+// What the routines over a sample of trees share: their checks of R's
+// arguments, and each tree's pre-order with its tips' codes, as the clade
+// table reads it (clade_table.h), from the tree's index.
+#include <Rcpp.h>
+
+#include "core/summaries/clade_table.h"
+#include "core/common/interrupts.h"
+#include "core/index/tree_index.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dendrokit {
+
+// TRUE or FALSE, refused otherwise with the argument's `name`.
+bool flag_of(SEXP value, const char* name);
+
+// `trees` (handles) and `codes` (integer vectors), lists as long as each
+// other, not empty.
+void check_sample(SEXP trees, SEXP codes);
+
+// The sample's number of tips: the length of the first tree's codes.
+std::uint32_t tip_count_of(SEXP codes);
+
+CladeKeys keys_of(bool collide);
+
+// Whether the summaries list an entry: a clade of two tips or more; unrooted,
+// a side of a split whose other side has two tips or more too.
+bool listed(const CladeTable& table, std::uint32_t entry);
+
+// A tree's pre-order as the clade table reads it, from its index and codes.
+class TreePreorder {
+public:
+  // Refuses a handle that is no live index of a tree, and codes that are not
+  // `tips` integers giving each leaf (ids 1 to `tips`) a code once; `tree`
+  // (from 0) names the tree in the messages.
+  PreorderTips read(SEXP handle_value, SEXP code_vector, std::uint32_t tips, R_xlen_t tree, InterruptCountdown& work);
+  // The index of the tree read last, alive as long as its handle.
+  const TreeIndex& index() const { return *read_index; }
+
+private:
+  const TreeIndex* read_index = nullptr;
+  std::vector<std::uint32_t> ends;
+  std::vector<std::uint32_t> codes;
+  std::vector<bool> held;
+};
+
+// Every tree of the sample entered and counted into `table`.
+void count_sample(CladeTable& table, SEXP trees, SEXP codes, InterruptCountdown& work);
+
+}  // namespace dendrokit
+
+#endif

@@ -1,0 +1,59 @@
+#ifndef DENDROKIT_SAMPLE_SUMMARY_ROUTINES_H
+#define DENDROKIT_SAMPLE_SUMMARY_ROUTINES_H
+
+// The R side of the summaries of a sample of trees (clade_table.h): one
+// labelling of the tips of all the trees, by label, and the routines that
+// enter the trees' pre-orders into a clade table and give what R asks of it.
+// Each takes R values as they come and judges them itself; none inserts
+// anything into an index.
+#include <Rcpp.h>
+
+namespace dendrokit {
+
+// Reads `tipLabels`, a list of character vectors (one per tree), in order.
+// Checks, in this order: that it is a list (refused otherwise), then each
+// tree's labels in turn: a vector, no label twice, the same labels as the
+// first tree. Answers list(codes, fault): codes, one integer vector per
+// tree, the code (from 1, the first tree's order) of each of its labels, a
+// tree that reads the same labels as the tree before sharing that tree's
+// vector; or, at the first tree that fails a check, codes NULL and fault =
+// list(tree, missing, extra, duplicated): its number and the labels it
+// lacks, has beyond the first tree's, and has twice (or fault$tree alone
+// for a tree without tip labels: no character vector, or an empty one).
+SEXP rcpp_labelSample(SEXP tipLabels);
+
+// The routines below take `trees`, a list of tree handles, and `codes`, as
+// rcpp_labelSample gives them, one per tree; `rooted` and `collide` are
+// flags (collide: every clade gets the same fingerprint, for tests). They
+// check, in this order: the flags, the lists and their lengths, then tree by
+// tree that the handle is a live index of a tree whose leaves are the ids 1
+// to n of its n codes.
+
+// The clades of the trees (rooted: of 2 tips or more, the whole tip set
+// included; unrooted: the splits' sides without the first tip of 2 tips up
+// to n - 2), in the order first seen: list(count, tips), the number of trees
+// that hold each, and its tips as sorted codes.
+SEXP rcpp_countClades(SEXP trees, SEXP codes, SEXP rooted, SEXP collide);
+
+// The support of the nodes of `tree` (a handle, with its codes): list(ids,
+// count), each inner node of `tree` by id and the number of `trees` that
+// hold its clade (unrooted: the split of the edge above it; the root's is
+// the whole tip set, which every tree holds).
+SEXP rcpp_cladeSupport(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP rooted, SEXP collide);
+
+// The tree of the clades that `minCount` trees or more hold (a positive
+// number), nested: list(edge, count), its edge rows with the tips 1 to n as
+// coded, the root n + 1 and the other inner nodes n + 2 on in pre-order, and
+// the count of each inner node (the root's, every tree).
+SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP minCount, SEXP collide);
+
+// The Robinson-Foulds distances of the trees (split_distances.h), rooted:
+// by clades of 2 tips up to n - 1; unrooted: by splits of 2 tips or more on
+// each side. `rows` (a count): 0 for every pair, in the order of R's `dist`;
+// else the first `rows` trees against the others, a rows-by-others matrix
+// by columns. `normalize` a flag: each divided by the two trees' clades.
+SEXP rcpp_treeDistances(SEXP trees, SEXP codes, SEXP rows, SEXP rooted, SEXP normalize, SEXP collide);
+
+}  // namespace dendrokit
+
+#endif
