@@ -108,8 +108,7 @@ clade_support <- function(tree, trees, rooted = TRUE, as_tree = FALSE) {
   check_flag(as_tree, "as_tree", call)
   check_flag(rooted, "rooted", call)
   trees <- sample_trees(trees, call)
-  if (inherits(tree, "phylo")) tree <- tree_index(tree)
-  check_tree_index(tree, call)
+  tree <- as_tree_index(tree, call)
   sample <- coded_sample(trees, call, tree = tree)
   supported <- .Call(`_dendrokit_rcpp_cladeSupport`, sample$tree_handle, sample$tree_codes, sample$handles,
                      sample$codes, rooted, colliding_fingerprints())

@@ -43,6 +43,7 @@
 #' | `is_monophyletic` | castor |
 #' | `node_depth` | ape |
 #' | `read_tree` | castor |
+#' | `tree_distance` | castor |
 #' | `write_tree` | castor |
 #'
 #' phangorn exports none of them. A package attached after dendrokit

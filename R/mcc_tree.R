@@ -97,8 +97,7 @@ mcc_tree <- function(trees, score = "log", heights = "keep") {
 clade_ages <- function(tree, trees) {
   call <- sys.call()
   trees <- sample_trees(trees, call)
-  if (inherits(tree, "phylo")) tree <- tree_index(tree)
-  check_tree_index(tree, call)
+  tree <- as_tree_index(tree, call)
   unmeasured <- which(vapply(trees, function(each) is.null(each$edge_length), TRUE))
   if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
   ages <- sample_ages(tree, trees, call)

@@ -34,7 +34,8 @@
 #' }
 node_age <- function(tree, node) {
   call <- sys.call()
-  handle <- open_handle(tree, call)
+  tree <- open_tree(tree, call)
+  handle <- tree$handle
   edge_length <- lengths_for_query(tree, call)
   node <- node_ids(tree, node, "node", call)
   depths <- function(ids) {

@@ -36,6 +36,14 @@
 #' of a `parallel` cluster (or of `future`), each with the whole sample, and
 #' bound back together with [rbind()].
 #'
+#' @section Masking:
+#' The castor package exports a `tree_distance()` of its own, which takes
+#' two `phylo` objects. When castor is attached after dendrokit
+#' (`library(castor)` last), it masks this one: then `tree_distance(trees)`
+#' is castor's, which says that argument "treeB" is missing. Call
+#' `dendrokit::tree_distance()`, or attach dendrokit last. [dendrokit-package]
+#' lists every name shared with ape, phangorn and castor.
+#'
 #' @inheritParams clade_counts
 #' @param other `NULL`, a tree index (or `phylo` object), or a list of them
 #'   (or a `multiPhylo`).

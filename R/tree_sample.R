@@ -24,10 +24,10 @@ coded_sample <- function(trees, call, tree = NULL) {
   labelled <- .Call(`_dendrokit_rcpp_labelSample`, lapply(all_trees, `[[`, "tip_label"))
   if (!is.null(labelled$fault)) abort(label_fault_message(labelled$fault, !is.null(tree)), call)
   # The indexes are checked already: only handles that came back null after
-  # readRDS() need open_handle(), which rebuilds them.
+  # readRDS() need open_tree(), which rebuilds them.
   handles <- lapply(all_trees, `[[`, "handle")
   for (stale in which(vapply(handles, identical, TRUE, null_handle))) {
-    handles[[stale]] <- open_handle(all_trees[[stale]], call)
+    handles[[stale]] <- open_tree(all_trees[[stale]], call)$handle
   }
   sample <- list(handles = handles, codes = labelled$codes, labels = as.character(all_trees[[1]]$tip_label))
   if (is.null(tree)) return(sample)

@@ -55,6 +55,7 @@ Other phylogenetics packages export some of the same names:\tabular{ll}{
    \code{is_monophyletic} \tab castor \cr
    \code{node_depth} \tab ape \cr
    \code{read_tree} \tab castor \cr
+   \code{tree_distance} \tab castor \cr
    \code{write_tree} \tab castor \cr
 }
 

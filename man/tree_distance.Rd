@@ -64,6 +64,16 @@ of a \code{parallel} cluster (or of \code{future}), each with the whole sample, 
 bound back together with \code{\link[=rbind]{rbind()}}.
 }
 
+\section{Masking}{
+
+The castor package exports a \code{tree_distance()} of its own, which takes
+two \code{phylo} objects. When castor is attached after dendrokit
+(\code{library(castor)} last), it masks this one: then \code{tree_distance(trees)}
+is castor's, which says that argument "treeB" is missing. Call
+\code{dendrokit::tree_distance()}, or attach dendrokit last. \link{dendrokit-package}
+lists every name shared with ape, phangorn and castor.
+}
+
 \examples{
 trees <- read_tree(text = c("((a,b),(c,d),e);", "((a,c),(b,d),e);", "(((a,b),c),d,e);"))
 tree_distance(trees)
