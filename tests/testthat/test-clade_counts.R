@@ -113,6 +113,13 @@ test_that("tips are matched by label whatever their numbers, and a node of one c
   expect_identical(splits$count, c(3L, 1L))
 })
 
+test_that("trees of one tip hold no clade of two tips or more", {
+  one_tip <- read_tree(text = c("a;", "a;"))
+  expect_identical(nrow(clade_counts(one_tip)), 0L)
+  expect_identical(nrow(clade_counts(one_tip, rooted = FALSE)), 0L)
+  expect_identical(as.vector(tree_distance(one_tip)), 0)
+})
+
 test_that("a sample that cannot be summarised is refused, naming the fault", {
   trees <- read_tree(text = c("((a,b),c);", "((a,b),(c,x));", "((a,b),d);"))
   unlabelled <- tree_index(rbind(c(1, 2), c(1, 3)))
@@ -127,8 +134,6 @@ test_that("a sample that cannot be summarised is refused, naming the fault", {
          message = "tree 1 has tip labels more than once: \"a\""),
     list(call = quote(clade_counts(list(trees[[1]], unlabelled))),
          message = "tree 2 has no tip labels: the summaries match tips by label"),
-    list(call = quote(clade_counts(read_tree(text = c("a;", "a;")))),
-         message = "tree 1 has no tip labels: the summaries match tips by label"),
     list(call = quote(clade_support(trees[[2]], trees[c(1, 1)])),
          message = "the tips of tree 1 of `trees` differ from those of `tree`: it lacks \"x\""),
     list(call = quote(consensus_tree(trees[c(1, 1)], p = 0.4)), message = "`p` must be one number from 0.5 to 1, not 0.4"),
