@@ -10,6 +10,7 @@
 #include "r/batch_queries.h"
 #include "r/call_frames.h"
 #include "r/clade_age_routines.h"
+#include "r/diversity_routines.h"
 #include "core/common/errors.h"
 #include "r/id_conversion.h"
 #include "r/index_summary.h"
@@ -225,6 +226,50 @@ extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEX
   return call_helper(rcpp_cladeAges, treeSEXP, treeCodesSEXP, treesSEXP, codesSEXP, edgesSEXP, lengthsSEXP);
 }
 
+// The diversity routines take the handle, the edge matrix and the lengths
+// untouched, as the distances do, and convert their other arguments, the
+// last first.
+extern "C" SEXP _dendrokit_rcpp_tipDistanceMatrix(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP,
+                                                  SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector tips = Rcpp::as<Rcpp::IntegerVector>(tipsSEXP);
+    return rcpp_tipDistanceMatrix(treeSEXP, tips, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_communityDiversity(SEXP treeSEXP, SEXP tipsSEXP, SEXP startsSEXP, SEXP weightsSEXP,
+                                                   SEXP measuresSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::LogicalVector measures = Rcpp::as<Rcpp::LogicalVector>(measuresSEXP);
+    const Rcpp::NumericVector weights = Rcpp::as<Rcpp::NumericVector>(weightsSEXP);
+    const Rcpp::IntegerVector starts = Rcpp::as<Rcpp::IntegerVector>(startsSEXP);
+    const Rcpp::IntegerVector tips = Rcpp::as<Rcpp::IntegerVector>(tipsSEXP);
+    return rcpp_communityDiversity(treeSEXP, tips, starts, weights, measures, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+extern "C" SEXP _dendrokit_rcpp_uniformNullMoments(SEXP treeSEXP, SEXP richnessSEXP, SEXP edgeSEXP,
+                                                   SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector richness = Rcpp::as<Rcpp::IntegerVector>(richnessSEXP);
+    return rcpp_uniformNullMoments(treeSEXP, richness, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
+// The one routine that draws random numbers makes its own random-number
+// scope around the draws.
+extern "C" SEXP _dendrokit_rcpp_uniformNullDraws(SEXP treeSEXP, SEXP startsSEXP, SEXP weightsSEXP,
+                                                 SEXP measuresSEXP, SEXP runsSEXP, SEXP edgeSEXP,
+                                                 SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const int runs = Rcpp::as<int>(runsSEXP);
+    const Rcpp::LogicalVector measures = Rcpp::as<Rcpp::LogicalVector>(measuresSEXP);
+    const Rcpp::NumericVector weights = Rcpp::as<Rcpp::NumericVector>(weightsSEXP);
+    const Rcpp::IntegerVector starts = Rcpp::as<Rcpp::IntegerVector>(startsSEXP);
+    return rcpp_uniformNullDraws(treeSEXP, starts, weights, measures, runs, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -267,6 +312,10 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
     {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
     {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
+    {"_dendrokit_rcpp_tipDistanceMatrix", (DL_FUNC)&_dendrokit_rcpp_tipDistanceMatrix, 4},
+    {"_dendrokit_rcpp_communityDiversity", (DL_FUNC)&_dendrokit_rcpp_communityDiversity, 7},
+    {"_dendrokit_rcpp_uniformNullMoments", (DL_FUNC)&_dendrokit_rcpp_uniformNullMoments, 4},
+    {"_dendrokit_rcpp_uniformNullDraws", (DL_FUNC)&_dendrokit_rcpp_uniformNullDraws, 7},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -39,6 +39,11 @@ one_per_pair <- function(args, answer) {
 }
 one_per_node <- function(args, answer) if (length(answer) != length(args[[2]])) "not one answer per node" else ""
 
+# The rows of a drawn tree's edge matrix (1 for a tree without one), and
+# the flags of the diversity routines' measures.
+edge_row_count <- function(tree) if (is.matrix(tree$edge)) nrow(tree$edge) else 1L
+draw_measure_flags <- function() runif(5) < 0.5
+
 # Builds: mostly random edge matrices with a root among their ids.
 draw_build <- function(pool) {
   if (runif(1) < 0.8) {
@@ -389,6 +394,39 @@ routine_table <- list(
         or_hostile(lapply(trees, function(tree) or_hostile(tree$edge_length)))
       ))
     },
+    answers = "list"
+  ),
+  # The diversity routines: mostly a fresh tree with lengths and some of
+  # its tips, now and then anything at all in any place.
+  `_dendrokit_rcpp_tipDistanceMatrix` = routine_row(
+    draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
+      list(draw_tips(ids, tree), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
+    }),
+    answers = "double",
+    check = function(args, answer) if (!identical(dim(answer), rep(length(args[[2]]), 2))) "not k x k" else ""
+  ),
+  `_dendrokit_rcpp_communityDiversity` = routine_row(
+    draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
+      tips <- draw_tips(ids, tree)
+      count <- length(tips)
+      list(tips, or_hostile(c(0L, count %/% 2L, count)), or_hostile(runif(count)), or_hostile(draw_measure_flags()),
+           or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
+    }),
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_uniformNullMoments` = routine_row(
+    draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
+      list(or_hostile(sample(0:4, sample(0:3, 1), replace = TRUE)), or_hostile(tree$edge),
+           or_hostile(runif(edge_row_count(tree))))
+    }),
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_uniformNullDraws` = routine_row(
+    draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
+      sizes <- sample(0:3, sample(0:3, 1), replace = TRUE)
+      list(or_hostile(c(0L, cumsum(sizes))), or_hostile(runif(sum(sizes))), or_hostile(draw_measure_flags()),
+           or_hostile(sample(0:3, 1)), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
+    }),
     answers = "list"
   )
 )

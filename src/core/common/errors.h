@@ -47,6 +47,15 @@ namespace dendrokit {
 [[noreturn]] void stop_not_text(const char* type);
 [[noreturn]] void stop_not_double(const char* type);
 
+// The arguments of the diversity routines that their R functions always
+// pass well formed: the cut of the communities, their weights, the flags
+// of the measures, a count of draws, a richness no tree can draw.
+[[noreturn]] void stop_community_starts();
+[[noreturn]] void stop_community_weights();
+[[noreturn]] void stop_measure_flags();
+[[noreturn]] void stop_draw_count();
+[[noreturn]] void stop_richness_beyond_tips();
+
 // Label tables that cannot be opened: another external pointer.
 [[noreturn]] void stop_not_a_label_table();
 

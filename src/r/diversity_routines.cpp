@@ -1,0 +1,208 @@
+#include "r/diversity_routines.h"
+
+#include "core/common/errors.h"
+#include "core/common/interrupts.h"
+#include "core/diversity/community_measures.h"
+#include "core/diversity/community_subtree.h"
+#include "core/diversity/tip_distance_matrix.h"
+#include "core/diversity/uniform_null_moments.h"
+#include "core/diversity/uniform_tip_draws.h"
+#include "core/index/ranked_tree.h"
+#include "core/queries/node_checks.h"
+#include "r/lineage_queries.h"
+#include "r/r_vectors.h"
+#include "r/tree_handle.h"
+
+#include <R_ext/Random.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace dendrokit {
+
+namespace {
+
+// The index opened as a tree, with its ranked tree and root distances.
+struct DiversityTree {
+  TreeIndex* index;
+  RankedLengths lengths;
+};
+
+DiversityTree open_diversity_tree(const TreeHandle& handle, SEXP edge, SEXP edgeLength, InterruptCountdown& work) {
+  TreeIndex& index = open_index(handle);
+  if (!index.is_tree) stop_index_not_a_tree();
+  lengths_from_rows(index, edge, edgeLength, work);
+  // As many queries as slots: the ranked tree is made whatever the batch.
+  const RankedTree* ranked = ranked_tree_for(index, index.slots.size(), work);
+  const CladeCache& cache = clade_ranked_distances(index, *ranked, work);
+  return DiversityTree{&index, RankedLengths{ranked, cache.ranked_distances.data()}};
+}
+
+// The rank of a tip id in the ranked tree; other ids end the call.
+std::uint32_t tip_rank(const DiversityTree& tree, int id) {
+  const std::uint32_t slot = tree_slot(*tree.index, id);
+  if (tree.index->has_children(slot)) stop_node_not_a_tip(id);
+  return tree.lengths.tree->rank(slot);
+}
+
+// Which measures a call asks for, from `measures` (see the header).
+struct Measures {
+  bool pd, mpd, mntd, rooted, weighted;
+};
+Measures measures_of(const Rcpp::LogicalVector& flags) {
+  if (flags.size() != 5) stop_measure_flags();
+  const auto flag = [&](int at) { return flags[at] == TRUE; };
+  return Measures{flag(0), flag(1), flag(2), flag(3), flag(4)};
+}
+
+// The three measures of one subtree into `values`, NA for the means of
+// fewer than two tips.
+void measure_subtree(const CommunitySubtree& subtree, const Measures& asked, double* pd, double* mpd, double* mntd) {
+  const bool pairs = subtree.tip_count >= 2;
+  if (asked.pd) *pd = phylogenetic_diversity(subtree, asked.rooted);
+  if (asked.mpd) *mpd = pairs ? mean_pairwise_distance(subtree, asked.weighted) : NA_REAL;
+  if (asked.mntd) *mntd = pairs ? mean_nearest_taxon_distance(subtree, asked.weighted) : NA_REAL;
+}
+
+// A numeric vector or matrix of `rows` x `columns` for an asked measure,
+// NULL otherwise.
+Rcpp::RObject measure_values(bool asked, R_xlen_t rows, R_xlen_t columns) {
+  if (!asked) return R_NilValue;
+  if (columns == 1) return Rcpp::RObject(allocate_vector(REALSXP, rows));
+  Rcpp::NumericMatrix values(Rcpp::no_init(rows, columns));
+  return values;
+}
+double* values_of(const Rcpp::RObject& values) { return values.isNULL() ? nullptr : REAL(values); }
+
+void check_starts(const Rcpp::IntegerVector& starts, R_xlen_t tips) {
+  if (starts.size() < 1 || starts[0] != 0 || starts[starts.size() - 1] != tips) stop_community_starts();
+  for (R_xlen_t at = 1; at < starts.size(); ++at) {
+    if (starts[at] < starts[at - 1]) stop_community_starts();
+  }
+}
+
+}  // namespace
+
+SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  InterruptCountdown work;
+  const DiversityTree opened = open_diversity_tree(handle, edge, edgeLength, work);
+  const std::size_t k = static_cast<std::size_t>(tips.size());
+  std::vector<WeightedTip> sorted(k);
+  std::vector<std::uint32_t> ranks(k);
+  for (std::size_t at = 0; at < k; ++at) {
+    ranks[at] = tip_rank(opened, tips[at]);
+    sorted[at] = WeightedTip{ranks[at], 1};
+    work.step();
+  }
+  sort_community_tips(sorted);
+  CommunitySubtree subtree;
+  induce_community_subtree(opened.lengths, sorted, subtree);
+  // Each tip's place among the distinct tips in order.
+  std::vector<std::uint32_t> places(k);
+  for (std::size_t at = 0; at < k; ++at) {
+    const auto found = std::lower_bound(sorted.begin(), sorted.end(), ranks[at],
+                                        [](const WeightedTip& tip, std::uint32_t rank) { return tip.rank < rank; });
+    places[at] = static_cast<std::uint32_t>(found - sorted.begin());
+  }
+  Rcpp::NumericMatrix distances(Rcpp::no_init(static_cast<int>(k), static_cast<int>(k)));
+  tip_distance_matrix(*opened.index, opened.lengths, subtree, places.data(), k, distances.begin(), work);
+  return distances;
+}
+
+SEXP rcpp_communityDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerVector starts,
+                             Rcpp::NumericVector weights, Rcpp::LogicalVector measures, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  InterruptCountdown work;
+  const DiversityTree opened = open_diversity_tree(handle, edge, edgeLength, work);
+  const Measures asked = measures_of(measures);
+  check_starts(starts, tips.size());
+  if (weights.size() != tips.size()) stop_community_weights();
+  const R_xlen_t communities = starts.size() - 1;
+  const Rcpp::RObject pd = measure_values(asked.pd, communities, 1);
+  const Rcpp::RObject mpd = measure_values(asked.mpd, communities, 1);
+  const Rcpp::RObject mntd = measure_values(asked.mntd, communities, 1);
+  double *pd_values = values_of(pd), *mpd_values = values_of(mpd), *mntd_values = values_of(mntd);
+  std::vector<WeightedTip> community;
+  CommunitySubtree subtree;
+  for (R_xlen_t at = 0; at < communities; ++at) {
+    community.clear();
+    for (int place = starts[at]; place < starts[at + 1]; ++place) {
+      community.push_back(WeightedTip{tip_rank(opened, tips[place]), weights[place]});
+    }
+    sort_community_tips(community);
+    induce_community_subtree(opened.lengths, community, subtree);
+    measure_subtree(subtree, asked, pd_values + (asked.pd ? at : 0), mpd_values + (asked.mpd ? at : 0),
+                    mntd_values + (asked.mntd ? at : 0));
+    work.add(community.size() + 1);
+  }
+  return Rcpp::List::create(Rcpp::Named("pd") = pd, Rcpp::Named("mpd") = mpd, Rcpp::Named("mntd") = mntd);
+}
+
+SEXP rcpp_uniformNullMoments(SEXP tree, Rcpp::IntegerVector richness, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  InterruptCountdown work;
+  const DiversityTree opened = open_diversity_tree(handle, edge, edgeLength, work);
+  const UniformNullMoments moments(opened.lengths, work);
+  const R_xlen_t count = richness.size();
+  Rcpp::NumericVector pd_mean(Rcpp::no_init(count)), pd_sd(Rcpp::no_init(count));
+  Rcpp::NumericVector mpd_mean(Rcpp::no_init(count)), mpd_sd(Rcpp::no_init(count));
+  for (R_xlen_t at = 0; at < count; ++at) {
+    const int k = richness[at];
+    if (k == NA_INTEGER || k < 0 || static_cast<std::uint32_t>(k) > moments.tip_count()) stop_richness_beyond_tips();
+    const NullMoments pd = moments.phylogenetic_diversity(static_cast<std::uint32_t>(k));
+    pd_mean[at] = pd.mean;
+    pd_sd[at] = pd.sd;
+    if (k >= 2) {
+      const NullMoments mpd = moments.mean_pairwise_distance(static_cast<std::uint32_t>(k));
+      mpd_mean[at] = mpd.mean;
+      mpd_sd[at] = mpd.sd;
+    } else {
+      mpd_mean[at] = mpd_sd[at] = NA_REAL;
+    }
+    work.add(moments.tip_count());
+  }
+  return Rcpp::List::create(Rcpp::Named("pd_mean") = pd_mean, Rcpp::Named("pd_sd") = pd_sd,
+                            Rcpp::Named("mpd_mean") = mpd_mean, Rcpp::Named("mpd_sd") = mpd_sd);
+}
+
+SEXP rcpp_uniformNullDraws(SEXP tree, Rcpp::IntegerVector starts, Rcpp::NumericVector weights,
+                           Rcpp::LogicalVector measures, int runs, SEXP edge, SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  InterruptCountdown work;
+  const DiversityTree opened = open_diversity_tree(handle, edge, edgeLength, work);
+  const Measures asked = measures_of(measures);
+  if (runs == NA_INTEGER || runs < 0) stop_draw_count();
+  check_starts(starts, weights.size());
+  const R_xlen_t communities = starts.size() - 1;
+  UniformTipDraws draws(*opened.lengths.tree);
+  for (R_xlen_t at = 0; at < communities; ++at) {
+    if (static_cast<std::uint32_t>(starts[at + 1] - starts[at]) > draws.tip_count()) {
+      stop_richness_beyond_tips();
+    }
+  }
+  const Rcpp::RObject pd = measure_values(asked.pd, runs, communities);
+  const Rcpp::RObject mpd = measure_values(asked.mpd, runs, communities);
+  const Rcpp::RObject mntd = measure_values(asked.mntd, runs, communities);
+  double *pd_values = values_of(pd), *mpd_values = values_of(mpd), *mntd_values = values_of(mntd);
+  const auto uniform_index = [](std::uint32_t size) { return static_cast<std::uint32_t>(R_unif_index(size)); };
+  const Rcpp::RNGScope random_numbers;
+  std::vector<WeightedTip> community;
+  CommunitySubtree subtree;
+  for (R_xlen_t at = 0; at < communities; ++at) {
+    const std::uint32_t k = static_cast<std::uint32_t>(starts[at + 1] - starts[at]);
+    for (int run = 0; run < runs; ++run) {
+      draws.draw(weights.begin() + starts[at], k, uniform_index, community);
+      sort_community_tips(community);
+      induce_community_subtree(opened.lengths, community, subtree);
+      const R_xlen_t cell = at * runs + run;
+      measure_subtree(subtree, asked, pd_values + (asked.pd ? cell : 0), mpd_values + (asked.mpd ? cell : 0),
+                      mntd_values + (asked.mntd ? cell : 0));
+      work.add(k + 1);
+    }
+  }
+  return Rcpp::List::create(Rcpp::Named("pd") = pd, Rcpp::Named("mpd") = mpd, Rcpp::Named("mntd") = mntd);
+}
+
+}  // namespace dendrokit
