@@ -39,12 +39,7 @@ node_distance_matrix <- function(tree, tips) {
   tree <- open_tree(tree)
   edge_length <- lengths_for_query(tree, sys.call())
   ids <- node_ids(tree, tips)
-  distances <- refusing_call(
-    .Call(`_dendrokit_rcpp_tipDistanceMatrix`, tree$handle, ids, tree$edge, edge_length),
-    sys.call()
-  )
   names <- node_label(tree, ids)
   names[is.na(names)] <- as.character(ids[is.na(names)])
-  dimnames(distances) <- list(names, names)
-  distances
+  refusing_call(.Call(`_dendrokit_rcpp_tipDistanceMatrix`, tree$handle, ids, names, tree$edge, edge_length), sys.call())
 }

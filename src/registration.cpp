@@ -229,11 +229,11 @@ extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEX
 // The diversity routines take the handle, the edge matrix and the lengths
 // untouched, as the distances do, and convert their other arguments, the
 // last first.
-extern "C" SEXP _dendrokit_rcpp_tipDistanceMatrix(SEXP treeSEXP, SEXP tipsSEXP, SEXP edgeSEXP,
+extern "C" SEXP _dendrokit_rcpp_tipDistanceMatrix(SEXP treeSEXP, SEXP tipsSEXP, SEXP namesSEXP, SEXP edgeSEXP,
                                                   SEXP edgeLengthSEXP) {
   return refusing_frame([&] {
     const Rcpp::IntegerVector tips = Rcpp::as<Rcpp::IntegerVector>(tipsSEXP);
-    return rcpp_tipDistanceMatrix(treeSEXP, tips, edgeSEXP, edgeLengthSEXP);
+    return rcpp_tipDistanceMatrix(treeSEXP, tips, namesSEXP, edgeSEXP, edgeLengthSEXP);
   });
 }
 
@@ -312,7 +312,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
     {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
     {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
-    {"_dendrokit_rcpp_tipDistanceMatrix", (DL_FUNC)&_dendrokit_rcpp_tipDistanceMatrix, 4},
+    {"_dendrokit_rcpp_tipDistanceMatrix", (DL_FUNC)&_dendrokit_rcpp_tipDistanceMatrix, 5},
     {"_dendrokit_rcpp_communityDiversity", (DL_FUNC)&_dendrokit_rcpp_communityDiversity, 7},
     {"_dendrokit_rcpp_uniformNullMoments", (DL_FUNC)&_dendrokit_rcpp_uniformNullMoments, 4},
     {"_dendrokit_rcpp_uniformNullDraws", (DL_FUNC)&_dendrokit_rcpp_uniformNullDraws, 7},

@@ -56,11 +56,15 @@ Measures measures_of(const Rcpp::LogicalVector& flags) {
   return Measures{flag(0), flag(1), flag(2), flag(3), flag(4)};
 }
 
-// The three measures of one subtree into `values`, NA for the means of
-// fewer than two tips.
-void measure_subtree(const CommunitySubtree& subtree, const Measures& asked, double* pd, double* mpd, double* mntd) {
-  const bool pairs = subtree.tip_count >= 2;
-  if (asked.pd) *pd = phylogenetic_diversity(subtree, asked.rooted);
+// The measures asked of one community, its tips sorted and distinct, into
+// `pd`, `mpd` and `mntd`: NA for the means of fewer than two tips; its
+// subtree (into `subtree`) only for the means.
+void measure_community(const RankedLengths& tree, const std::vector<WeightedTip>& tips, const Measures& asked,
+                       CommunitySubtree& subtree, double* pd, double* mpd, double* mntd) {
+  if (asked.pd) *pd = phylogenetic_diversity(tree, tips, asked.rooted);
+  if (!asked.mpd && !asked.mntd) return;
+  const bool pairs = tips.size() >= 2;
+  if (pairs) induce_community_subtree(tree, tips, subtree);
   if (asked.mpd) *mpd = pairs ? mean_pairwise_distance(subtree, asked.weighted) : NA_REAL;
   if (asked.mntd) *mntd = pairs ? mean_nearest_taxon_distance(subtree, asked.weighted) : NA_REAL;
 }
@@ -84,7 +88,7 @@ void check_starts(const Rcpp::IntegerVector& starts, R_xlen_t tips) {
 
 }  // namespace
 
-SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLength) {
+SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP names, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);
   InterruptCountdown work;
   const DiversityTree opened = open_diversity_tree(handle, edge, edgeLength, work);
@@ -106,8 +110,11 @@ SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP
                                         [](const WeightedTip& tip, std::uint32_t rank) { return tip.rank < rank; });
     places[at] = static_cast<std::uint32_t>(found - sorted.begin());
   }
+  const bool named = !Rf_isNull(names);
+  if (named && (TYPEOF(names) != STRSXP || static_cast<std::size_t>(XLENGTH(names)) != k)) stop_tip_names();
   Rcpp::NumericMatrix distances(Rcpp::no_init(static_cast<int>(k), static_cast<int>(k)));
   tip_distance_matrix(*opened.index, opened.lengths, subtree, places.data(), k, distances.begin(), work);
+  if (named) distances.attr("dimnames") = Rcpp::List::create(names, names);
   return distances;
 }
 
@@ -132,9 +139,8 @@ SEXP rcpp_communityDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerV
       community.push_back(WeightedTip{tip_rank(opened, tips[place]), weights[place]});
     }
     sort_community_tips(community);
-    induce_community_subtree(opened.lengths, community, subtree);
-    measure_subtree(subtree, asked, pd_values + (asked.pd ? at : 0), mpd_values + (asked.mpd ? at : 0),
-                    mntd_values + (asked.mntd ? at : 0));
+    measure_community(opened.lengths, community, asked, subtree, pd_values + (asked.pd ? at : 0),
+                      mpd_values + (asked.mpd ? at : 0), mntd_values + (asked.mntd ? at : 0));
     work.add(community.size() + 1);
   }
   return Rcpp::List::create(Rcpp::Named("pd") = pd, Rcpp::Named("mpd") = mpd, Rcpp::Named("mntd") = mntd);
@@ -195,10 +201,9 @@ SEXP rcpp_uniformNullDraws(SEXP tree, Rcpp::IntegerVector starts, Rcpp::NumericV
     for (int run = 0; run < runs; ++run) {
       draws.draw(weights.begin() + starts[at], k, uniform_index, community);
       sort_community_tips(community);
-      induce_community_subtree(opened.lengths, community, subtree);
       const R_xlen_t cell = at * runs + run;
-      measure_subtree(subtree, asked, pd_values + (asked.pd ? cell : 0), mpd_values + (asked.mpd ? cell : 0),
-                      mntd_values + (asked.mntd ? cell : 0));
+      measure_community(opened.lengths, community, asked, subtree, pd_values + (asked.pd ? cell : 0),
+                        mpd_values + (asked.mpd ? cell : 0), mntd_values + (asked.mntd ? cell : 0));
       work.add(k + 1);
     }
   }

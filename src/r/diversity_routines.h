@@ -29,8 +29,10 @@
 namespace dendrokit {
 
 // The k x k matrix of the distances between the tips `tips`, repeats
-// included, without names. Cost: O(k log k + k^2).
-SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP edge, SEXP edgeLength);
+// included, with `names` (NULL or k texts, checked after the tips) as the
+// names of its rows and columns: set here, since setting them in R would
+// copy the matrix. Cost: O(k log k + k^2).
+SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP names, SEXP edge, SEXP edgeLength);
 
 // A list of the PD, MPD and MNTD of each community, each NULL where not
 // asked; MPD and MNTD are NA for communities of fewer than two tips.

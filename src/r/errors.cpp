@@ -71,6 +71,7 @@ void stop_community_starts() { Rcpp::stop("`starts` must cut the tips from 0 to 
 void stop_community_weights() { Rcpp::stop("`weights` must hold one weight per tip"); }
 void stop_measure_flags() { Rcpp::stop("`measures` must hold 5 flags"); }
 void stop_draw_count() { Rcpp::stop("`runs` must be a count of draws"); }
+void stop_tip_names() { Rcpp::stop("`names` must be NULL or one text per tip"); }
 void stop_richness_beyond_tips() { Rcpp::stop("a richness must lie between 0 and the number of tips"); }
 
 void stop_not_a_label_table() { Rcpp::stop("external pointer is not a label table made by dendrokit"); }

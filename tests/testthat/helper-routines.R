@@ -400,7 +400,8 @@ routine_table <- list(
   # its tips, now and then anything at all in any place.
   `_dendrokit_rcpp_tipDistanceMatrix` = routine_row(
     draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
-      list(draw_tips(ids, tree), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
+      tips <- draw_tips(ids, tree)
+      list(tips, or_hostile(as.character(tips)), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
     }),
     answers = "double",
     check = function(args, answer) if (!identical(dim(answer), rep(length(args[[2]]), 2))) "not k x k" else ""

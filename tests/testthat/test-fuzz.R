@@ -51,8 +51,9 @@ outcome_fault <- function(outcome, row, drawn, warning_unwinds) {
     bare_handle <- typeof(outcome) == "externalptr" && is.null(attributes(outcome))
     return(if (bare_handle) "" else "not a bare handle")
   }
-  # Names (a failed match's list) and dim (kept from ids given as a matrix) only.
-  if (!all(names(attributes(outcome)) %in% c("names", "dim"))) return("not a bare vector")
+  # Names (a failed match's list), dim (kept from ids given as a matrix) and
+  # dimnames (the distance matrix's, named by the routine) only.
+  if (!all(names(attributes(outcome)) %in% c("names", "dim", "dimnames"))) return("not a bare vector")
   if (!typeof(outcome) %in% row$answers) return(paste("a vector of type", typeof(outcome)))
   row$check(drawn$args, outcome)
 }

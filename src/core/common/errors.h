@@ -55,6 +55,7 @@ namespace dendrokit {
 [[noreturn]] void stop_measure_flags();
 [[noreturn]] void stop_draw_count();
 [[noreturn]] void stop_richness_beyond_tips();
+[[noreturn]] void stop_tip_names();
 
 // Label tables that cannot be opened: another external pointer.
 [[noreturn]] void stop_not_a_label_table();

@@ -6,11 +6,19 @@
 
 namespace dendrokit {
 
-double phylogenetic_diversity(const CommunitySubtree& subtree, bool rooted) {
-  PairedDouble total;
-  if (rooted && !subtree.ranks.empty()) total = subtree.root_distance;
-  for (std::size_t place = 1; place < subtree.lengths.size(); ++place) {
-    total = add_paired(total, PairedDouble{subtree.lengths[place], 0});
+double phylogenetic_diversity(const RankedLengths& tree, const std::vector<WeightedTip>& tips, bool rooted) {
+  if (tips.empty()) return 0;
+  const RankedTree& ranked = *tree.tree;
+  PairedDouble total = tree.distances[tips[0].rank].node;
+  for (std::size_t place = 1; place < tips.size(); ++place) {
+    total = add_paired(total, tree.distances[tips[place].rank].node);
+    // The common ancestor is the parent of the shallowest rank between.
+    const std::uint32_t below = ranked.child_of_common_ancestor(tips[place - 1].rank, tips[place].rank);
+    total = add_paired(total, negated(tree.distances[below].parent));
+  }
+  if (!rooted) {
+    const std::uint32_t meeting = ranked.common_ancestor(tips.front().rank, tips.back().rank);
+    total = add_paired(total, negated(tree.distances[meeting].node));
   }
   return total.high;
 }

@@ -1,11 +1,15 @@
 #ifndef DENDROKIT_COMMUNITY_MEASURES_H
 #define DENDROKIT_COMMUNITY_MEASURES_H
 
-// The measures of one community from its subtree (community_subtree.h), in
-// time linear in its size:
-// - phylogenetic diversity: the lengths of the subtree's edges, plus with
-//   `rooted` the root distance of its first node (the way up to the root of
-//   the tree), as picante's pd(include.root = TRUE) counts it;
+// The measures of one community, in time linear in its size:
+// - phylogenetic diversity, from its tips sorted by rank alone: the sum of
+//   their root distances less those of the common ancestors of neighbours
+//   is the length of the edges from the root down to them, as picante's
+//   pd(include.root = TRUE) counts it; less also the root distance of the
+//   common ancestor of the first and last, it is the length of the subtree
+//   spanning them (half the tour that visits them in order). Paired
+//   doubles throughout, rounded once;
+// and from its subtree (community_subtree.h):
 // - mean pairwise distance: each edge adds its length times the pairs of
 //   tips it parts, c (k - c) for c tips below it, over the k (k - 1) / 2
 //   pairs; weighted, W (A - W) for weight W below it and A in all, over
@@ -19,7 +23,8 @@
 
 namespace dendrokit {
 
-double phylogenetic_diversity(const CommunitySubtree& subtree, bool rooted);
+// `tips` sorted by rank and distinct (sort_community_tips).
+double phylogenetic_diversity(const RankedLengths& tree, const std::vector<WeightedTip>& tips, bool rooted);
 double mean_pairwise_distance(const CommunitySubtree& subtree, bool weighted);
 double mean_nearest_taxon_distance(const CommunitySubtree& subtree, bool weighted);
 

@@ -36,7 +36,6 @@ void induce_community_subtree(const RankedLengths& tree, const std::vector<Weigh
   subtree.weights.assign(count, 0.0);
   subtree.ends.resize(count);
   if (count == 0) return;
-  subtree.root_distance = tree.distances[ranks[0]].node;
   const auto place_of = [&](std::uint32_t rank) {
     return static_cast<std::uint32_t>(std::lower_bound(ranks.begin(), ranks.end(), rank) - ranks.begin());
   };

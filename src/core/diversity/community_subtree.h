@@ -43,8 +43,6 @@ struct CommunitySubtree {
   std::vector<double> lengths;
   // The weight of each tip; 0 for the other nodes.
   std::vector<double> weights;
-  // The root distance of the first node.
-  PairedDouble root_distance;
   std::uint32_t tip_count = 0;
 };
 

@@ -1,0 +1,153 @@
+# phylo_diversity() and node_distance_matrix() against their peers, for the
+# targets of the diversity measures:
+# - PD per community on rtree(2e4) against picante::pd(), which prunes the
+#   tree once per community;
+# - PD of 10,000 communities of 10 to 500 species on rtree(1e6);
+# - MPD and MNTD of 1,000 communities on rtree(2e4) against picante::mpd()
+#   and mntd(), the cophenetic matrix they take included;
+# - MPD and MNTD of 1,000 communities on rtree(1e6), with the process's
+#   peak memory;
+# - the exact effect sizes of PD and MPD for 1,000 communities against
+#   picante::ses.pd() and ses.mpd() with 999 runs (picante timed on fewer
+#   communities or runs, and scaled to 1,000 communities and 999 runs: its
+#   time is one call per community per run, plus one shuffle per run);
+# - node_distance_matrix() of 2,000 tips of a 123,000-tip tree against
+#   castor::get_all_pairwise_distances() (castor:: only, never attached).
+# Communities are random tips of the tree (richness uniform on 10 to 500,
+# or 10 to 100 on the smaller tree), abundances from a Poisson draw. Times
+# are medians of `reps` runs after a garbage collection; dendrokit's index
+# is built beforehand, and its first call (root distances and ranked tree)
+# is timed apart where it matters.
+#
+# With dendrokit, ape and picante (and castor) installed where R finds them:
+#   Rscript bench/diversity.R [--quick]
+suppressPackageStartupMessages({
+  library(dendrokit)
+  library(ape)
+})
+
+quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
+reps <- if (quick) 1 else 3
+has_picante <- requireNamespace("picante", quietly = TRUE)
+has_castor <- requireNamespace("castor", quietly = TRUE)
+
+seconds_of <- function(run) {
+  gc(verbose = FALSE)
+  started <- proc.time()[["elapsed"]]
+  run()
+  proc.time()[["elapsed"]] - started
+}
+median_seconds <- function(run, times = reps) stats::median(vapply(seq_len(times), function(i) seconds_of(run), 1))
+peak_memory_mb <- function() {
+  status <- readLines("/proc/self/status")
+  as.numeric(sub("[^0-9]*([0-9]+).*", "\\1", grep("^VmHWM", status, value = TRUE))) / 1024
+}
+
+random_communities <- function(tips, count, smallest, largest, seed) {
+  set.seed(seed)
+  lapply(seq_len(count), function(i) sample.int(tips, sample(smallest:largest, 1)))
+}
+site_matrix <- function(phy, communities) {
+  samp <- matrix(0, length(communities), length(phy$tip.label), dimnames = list(paste0("site", seq_along(communities)), phy$tip.label))
+  for (site in seq_along(communities)) samp[site, communities[[site]]] <- stats::rpois(length(communities[[site]]), 2) + 1
+  samp
+}
+rows <- list()
+report <- function(target, dendrokit, peer = NA_character_, peer_seconds = NA_real_, note = "") {
+  rows[[length(rows) + 1L]] <<- data.frame(target = target, dendrokit_seconds = dendrokit, peer = peer,
+                                           peer_seconds = peer_seconds, times_faster = peer_seconds / dendrokit,
+                                           note = note)
+  cat(sprintf("%-60s dendrokit %.6g s; %s %.6g s; x%.6g %s\n", target, dendrokit, peer, peer_seconds,
+              peer_seconds / dendrokit, note))
+}
+
+# rtree(2e4): PD, MPD and MNTD of 1,000 communities against picante.
+small_tips <- if (quick) 2000 else 20000
+set.seed(1)
+small <- ape::rtree(small_tips)
+small_index <- tree_index(small)
+small_communities <- random_communities(small_tips, 1000, 10, 100, seed = 2)
+samp <- site_matrix(small, small_communities)
+phylo_diversity(small_index, samp[1:2, ], measures = "pd")
+pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd"))
+if (has_picante) {
+  picante_communities <- if (quick) 5 else 20
+  picante_pd <- median_seconds(function() picante::pd(samp[seq_len(picante_communities), ], small), times = 1)
+  report(sprintf("PD per community, rtree(%d), dense site matrix", small_tips), pd_seconds / 1000, "picante::pd",
+         picante_pd / picante_communities, sprintf("picante timed on %d communities", picante_communities))
+}
+pd_list_seconds <- median_seconds(function() phylo_diversity(small_index, small_communities, measures = "pd"))
+report(sprintf("PD per community, rtree(%d), list of tip ids", small_tips), pd_list_seconds / 1000)
+
+mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd"))
+mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd"))
+if (has_picante) {
+  cophenetic_seconds <- seconds_of(function() distances <<- ape::cophenetic.phylo(small))
+  picante_mpd <- median_seconds(function() picante::mpd(samp, distances), times = 1)
+  picante_mntd <- median_seconds(function() picante::mntd(samp, distances), times = 1)
+  report(sprintf("MPD of 1,000 communities, rtree(%d)", small_tips), mpd_seconds, "picante::mpd + cophenetic",
+         picante_mpd + cophenetic_seconds, sprintf("cophenetic %.3f s", cophenetic_seconds))
+  report(sprintf("MNTD of 1,000 communities, rtree(%d)", small_tips), mntd_seconds, "picante::mntd + cophenetic",
+         picante_mntd + cophenetic_seconds, sprintf("cophenetic %.3f s", cophenetic_seconds))
+}
+
+# Exact effect sizes of PD and MPD: picante's ses.*() cost one call of
+# pd() or mpd() over all the communities per run, plus the observed one.
+ses_pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd", ses = TRUE))
+ses_mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd", ses = TRUE))
+if (has_picante) {
+  runs <- 2
+  picante_ses_pd <- seconds_of(function() suppressWarnings(picante::ses.pd(samp[seq_len(picante_communities), ], small, runs = runs)))
+  scaled <- picante_ses_pd * (1000 / picante_communities) * (999 + 1) / (runs + 1)
+  report(sprintf("exact SES of PD, 1,000 communities, rtree(%d)", small_tips), ses_pd_seconds,
+         "picante::ses.pd, 999 runs", scaled,
+         sprintf("scaled from %d communities x %d runs (%.3f s)", picante_communities, runs, picante_ses_pd))
+  picante_ses_mpd <- seconds_of(function() picante::ses.mpd(samp, distances, runs = runs))
+  scaled <- picante_ses_mpd * (999 + 1) / (runs + 1)
+  report(sprintf("exact SES of MPD, 1,000 communities, rtree(%d)", small_tips), ses_mpd_seconds,
+         "picante::ses.mpd, 999 runs", scaled, sprintf("scaled from %d runs (%.3f s)", runs, picante_ses_mpd))
+  rm(distances)
+}
+ses_mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd", ses = TRUE), times = 1)
+report(sprintf("SES of MNTD, 999 uniform draws, 1,000 communities, rtree(%d)", small_tips), ses_mntd_seconds)
+
+# rtree(1e6): PD of 10,000 communities, MPD and MNTD of 1,000.
+large_tips <- if (quick) 1e5 else 1e6
+set.seed(3)
+large <- ape::rtree(large_tips)
+large_index <- tree_index(large)
+rm(large)
+large_communities <- random_communities(large_tips, 10000, 10, 500, seed = 4)
+first_call <- seconds_of(function() phylo_diversity(large_index, large_communities[1], measures = "pd"))
+report(sprintf("first call on rtree(%d): root distances and ranked tree", large_tips), first_call)
+large_pd <- median_seconds(function() phylo_diversity(large_index, large_communities, measures = "pd"))
+report(sprintf("PD of 10,000 communities of 10-500 species, rtree(%d)", large_tips), large_pd)
+if (requireNamespace("Matrix", quietly = TRUE)) {
+  sparse <- Matrix::sparseMatrix(i = rep(seq_along(large_communities), lengths(large_communities)),
+                                 j = unlist(large_communities), x = 1, dims = c(10000, large_tips),
+                                 dimnames = list(NULL, large_index$tip_label))
+  sparse_pd <- median_seconds(function() phylo_diversity(large_index, sparse, measures = "pd"))
+  report(sprintf("PD of 10,000 communities, rtree(%d), sparse Matrix", large_tips), sparse_pd)
+}
+large_means <- median_seconds(function() phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")))
+report(sprintf("MPD and MNTD of 1,000 communities, rtree(%d)", large_tips), large_means,
+       note = sprintf("peak memory of the whole process %.0f MB", peak_memory_mb()))
+
+# node_distance_matrix() of 2,000 tips of a 123,000-tip tree.
+set.seed(5)
+castor_tree <- ape::rtree(if (quick) 12300 else 123000)
+castor_index <- tree_index(castor_tree)
+picked <- sample.int(length(castor_tree$tip.label), 2000)
+node_distance_matrix(castor_index, picked[1:2])
+matrix_seconds <- median_seconds(function() node_distance_matrix(castor_index, picked))
+if (has_castor) {
+  castor_seconds <- median_seconds(function() castor::get_all_pairwise_distances(castor_tree, only_clades = picked))
+  report("node_distance_matrix(), 2,000 tips of rtree(123000)", matrix_seconds,
+         "castor::get_all_pairwise_distances", castor_seconds)
+} else {
+  report("node_distance_matrix(), 2,000 tips of rtree(123000)", matrix_seconds)
+}
+
+cat("\n")
+table <- do.call(rbind, rows)
+print(knitr::kable(table, digits = 6))
