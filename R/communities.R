@@ -14,12 +14,11 @@ community_table <- function(tree, communities, missing, call) {
       "or a list of tip sets, not %s"
     ), describe_type(communities)), call)
   }
-  if (anyNA(communities)) abort("`communities` holds missing values", call)
   species <- species_names(colnames(communities), call)
-  by_site <- t(communities)
-  present <- which(by_site > 0, arr.ind = TRUE)
-  community_parts(tree, species, present[, 1], present[, 2], as.numeric(by_site[present]),
-                  nrow(communities), rownames(communities), missing, call)
+  present <- .Call(`_dendrokit_rcpp_presentEntries`, communities)
+  if (is.null(present)) abort("`communities` holds missing values", call)
+  community_parts(tree, species, present$species, present$sites, present$values, nrow(communities),
+                  rownames(communities), missing, call)
 }
 
 data_frame_matrix <- function(communities, call) {

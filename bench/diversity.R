@@ -4,7 +4,8 @@
 #   tree once per community;
 # - PD of 10,000 communities of 10 to 500 species on rtree(1e6);
 # - MPD and MNTD of 1,000 communities on rtree(2e4) against picante::mpd()
-#   and mntd(), the cophenetic matrix they take included;
+#   and mntd(), the matrix of tip distances they take included (castor's,
+#   which holds the tips alone, where castor is installed);
 # - MPD and MNTD of 1,000 communities on rtree(1e6), with the process's
 #   peak memory;
 # - the exact effect sizes of PD and MPD for 1,000 communities against
@@ -38,10 +39,13 @@ seconds_of <- function(run) {
   proc.time()[["elapsed"]] - started
 }
 median_seconds <- function(run, times = reps) stats::median(vapply(seq_len(times), function(i) seconds_of(run), 1))
-peak_memory_mb <- function() {
+# The process's resident memory now and its peak since the last reset
+# (writing 5 to clear_refs resets the peak, on Linux), in MB.
+memory_mb <- function(field) {
   status <- readLines("/proc/self/status")
-  as.numeric(sub("[^0-9]*([0-9]+).*", "\\1", grep("^VmHWM", status, value = TRUE))) / 1024
+  as.numeric(sub("[^0-9]*([0-9]+).*", "\\1", grep(paste0("^", field), status, value = TRUE))) / 1024
 }
+reset_peak_memory <- function() try(writeLines("5", "/proc/self/clear_refs"), silent = TRUE)
 
 random_communities <- function(tips, count, smallest, largest, seed) {
   set.seed(seed)
@@ -68,7 +72,7 @@ small <- ape::rtree(small_tips)
 small_index <- tree_index(small)
 small_communities <- random_communities(small_tips, 1000, 10, 100, seed = 2)
 samp <- site_matrix(small, small_communities)
-phylo_diversity(small_index, samp[1:2, ], measures = "pd")
+invisible(phylo_diversity(small_index, samp[1:2, ], measures = "pd"))
 pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd"))
 if (has_picante) {
   picante_communities <- if (quick) 5 else 20
@@ -82,13 +86,22 @@ report(sprintf("PD per community, rtree(%d), list of tip ids", small_tips), pd_l
 mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd"))
 mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd"))
 if (has_picante) {
-  cophenetic_seconds <- seconds_of(function() distances <<- ape::cophenetic.phylo(small))
+  # ape::cophenetic.phylo() fills the matrix of all nodes first (12.8 GB
+  # for 20,000 tips), more than this machine can spare beside the rest:
+  # castor's matrix of the tips alone (3.2 GB) stands in for it.
+  tip_matrix <- function() {
+    if (!has_castor) return(ape::cophenetic.phylo(small))
+    matrix <- castor::get_all_pairwise_distances(small, only_clades = seq_len(small_tips))
+    dimnames(matrix) <- list(small$tip.label, small$tip.label)
+    matrix
+  }
+  cophenetic_seconds <- seconds_of(function() distances <<- tip_matrix())
   picante_mpd <- median_seconds(function() picante::mpd(samp, distances), times = 1)
   picante_mntd <- median_seconds(function() picante::mntd(samp, distances), times = 1)
-  report(sprintf("MPD of 1,000 communities, rtree(%d)", small_tips), mpd_seconds, "picante::mpd + cophenetic",
-         picante_mpd + cophenetic_seconds, sprintf("cophenetic %.3f s", cophenetic_seconds))
-  report(sprintf("MNTD of 1,000 communities, rtree(%d)", small_tips), mntd_seconds, "picante::mntd + cophenetic",
-         picante_mntd + cophenetic_seconds, sprintf("cophenetic %.3f s", cophenetic_seconds))
+  report(sprintf("MPD of 1,000 communities, rtree(%d)", small_tips), mpd_seconds, "picante::mpd + tip matrix",
+         picante_mpd + cophenetic_seconds, sprintf("tip matrix %.3f s", cophenetic_seconds))
+  report(sprintf("MNTD of 1,000 communities, rtree(%d)", small_tips), mntd_seconds, "picante::mntd + tip matrix",
+         picante_mntd + cophenetic_seconds, sprintf("tip matrix %.3f s", cophenetic_seconds))
 }
 
 # Exact effect sizes of PD and MPD: picante's ses.*() cost one call of
@@ -130,15 +143,19 @@ if (requireNamespace("Matrix", quietly = TRUE)) {
   report(sprintf("PD of 10,000 communities, rtree(%d), sparse Matrix", large_tips), sparse_pd)
 }
 large_means <- median_seconds(function() phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")))
+gc(verbose = FALSE)
+before <- memory_mb("VmRSS")
+reset_peak_memory()
+phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd"))
 report(sprintf("MPD and MNTD of 1,000 communities, rtree(%d)", large_tips), large_means,
-       note = sprintf("peak memory of the whole process %.0f MB", peak_memory_mb()))
+       note = sprintf("process memory %.0f MB before the call, peak %.0f MB during it", before, memory_mb("VmHWM")))
 
 # node_distance_matrix() of 2,000 tips of a 123,000-tip tree.
 set.seed(5)
 castor_tree <- ape::rtree(if (quick) 12300 else 123000)
 castor_index <- tree_index(castor_tree)
 picked <- sample.int(length(castor_tree$tip.label), 2000)
-node_distance_matrix(castor_index, picked[1:2])
+invisible(node_distance_matrix(castor_index, picked[1:2]))
 matrix_seconds <- median_seconds(function() node_distance_matrix(castor_index, picked))
 if (has_castor) {
   castor_seconds <- median_seconds(function() castor::get_all_pairwise_distances(castor_tree, only_clades = picked))

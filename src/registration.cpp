@@ -270,6 +270,10 @@ extern "C" SEXP _dendrokit_rcpp_uniformNullDraws(SEXP treeSEXP, SEXP startsSEXP,
   });
 }
 
+extern "C" SEXP _dendrokit_rcpp_presentEntries(SEXP matrixSEXP) {
+  return call_helper(rcpp_presentEntries, matrixSEXP);
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -316,6 +320,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_communityDiversity", (DL_FUNC)&_dendrokit_rcpp_communityDiversity, 7},
     {"_dendrokit_rcpp_uniformNullMoments", (DL_FUNC)&_dendrokit_rcpp_uniformNullMoments, 4},
     {"_dendrokit_rcpp_uniformNullDraws", (DL_FUNC)&_dendrokit_rcpp_uniformNullDraws, 7},
+    {"_dendrokit_rcpp_presentEntries", (DL_FUNC)&_dendrokit_rcpp_presentEntries, 1},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

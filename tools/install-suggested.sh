@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the packages that dendrokit suggests, so that the tests that
-# compare its answers with ape, phangorn and castor run instead of being
+# compare its answers with ape, phangorn, castor and picante run instead of being
 # skipped, the vignettes build (knitr, rmarkdown and pandoc), and R CMD
 # check finds every suggested package without asking a package database
 # for it (and qpdf, without which --as-cran warns about a package with
@@ -17,4 +17,13 @@ if ! Rscript -e 'quit(status = !requireNamespace("castor", quietly = TRUE))' 2>/
   echo "Building castor from CRAN (a few minutes, once)..."
   Rscript -e 'install.packages("castor", quiet = TRUE)' >/dev/null 2>&1 ||
     echo "castor could not be installed: the tests that compare with it are skipped"
+fi
+# picante (the diversity measures' peer), which Debian lacks, is built the
+# same way, with vegan and nlme (its dependencies) from Debian; Matrix
+# (sparse communities) is Debian's.
+bash tools/install-deps.sh r-cran-matrix r-cran-vegan r-cran-nlme || true
+if ! Rscript -e 'quit(status = !requireNamespace("picante", quietly = TRUE))' 2>/dev/null; then
+  echo "Building picante from CRAN (a minute, once)..."
+  Rscript -e 'install.packages("picante", quiet = TRUE)' >/dev/null 2>&1 ||
+    echo "picante could not be installed: the tests that compare with it are skipped"
 fi

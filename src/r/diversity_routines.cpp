@@ -16,6 +16,7 @@
 #include <R_ext/Random.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -86,7 +87,62 @@ void check_starts(const Rcpp::IntegerVector& starts, R_xlen_t tips) {
   }
 }
 
+// The entries above 0 of a column-major matrix of `rows` rows, column
+// after column, as (row, column, value); false at a missing value.
+template <typename Value, typename IsMissing>
+bool collect_present(const Value* values, R_xlen_t rows, R_xlen_t columns, IsMissing is_missing,
+                     std::vector<int>& entry_rows, std::vector<int>& entry_columns, std::vector<double>& entry_values,
+                     InterruptCountdown& work) {
+  for (R_xlen_t column = 0; column < columns; ++column) {
+    const Value* at = values + column * rows;
+    for (R_xlen_t row = 0; row < rows; ++row) {
+      if (is_missing(at[row])) return false;
+      if (at[row] > 0) {
+        entry_rows.push_back(static_cast<int>(row));
+        entry_columns.push_back(static_cast<int>(column) + 1);
+        entry_values.push_back(static_cast<double>(at[row]));
+      }
+    }
+    work.add(static_cast<std::size_t>(rows));
+  }
+  return true;
+}
+
 }  // namespace
+
+SEXP rcpp_presentEntries(SEXP matrix) {
+  const int type = TYPEOF(matrix);
+  if (type != REALSXP && type != INTSXP && type != LGLSXP) stop_not_double(Rf_type2char(type));
+  if (!Rf_isMatrix(matrix)) stop_not_a_matrix();
+  const R_xlen_t rows = Rf_nrows(matrix), columns = Rf_ncols(matrix);
+  InterruptCountdown work;
+  std::vector<int> entry_rows, entry_columns;
+  std::vector<double> entry_values;
+  const auto int_missing = [](int value) { return value == NA_INTEGER; };
+  const bool complete =
+      type == REALSXP
+          ? collect_present(REAL(matrix), rows, columns, [](double value) { return std::isnan(value); }, entry_rows,
+                            entry_columns, entry_values, work)
+          : collect_present(type == INTSXP ? INTEGER(matrix) : LOGICAL(matrix), rows, columns, int_missing,
+                            entry_rows, entry_columns, entry_values, work);
+  if (!complete) return R_NilValue;
+  // By site: a counting sort of the entries by row, stable, so that each
+  // site's species stay in column order.
+  std::vector<R_xlen_t> starts(static_cast<std::size_t>(rows) + 1, 0);
+  for (const int row : entry_rows) ++starts[static_cast<std::size_t>(row) + 1];
+  for (R_xlen_t row = 0; row < rows; ++row) starts[row + 1] += starts[row];
+  const R_xlen_t count = static_cast<R_xlen_t>(entry_rows.size());
+  Rcpp::IntegerVector species(Rcpp::no_init(count)), sites(Rcpp::no_init(count));
+  Rcpp::NumericVector values(Rcpp::no_init(count));
+  for (R_xlen_t entry = 0; entry < count; ++entry) {
+    const R_xlen_t place = starts[entry_rows[entry]]++;
+    species[place] = entry_columns[entry];
+    sites[place] = entry_rows[entry] + 1;
+    values[place] = entry_values[entry];
+  }
+  return Rcpp::List::create(Rcpp::Named("species") = species, Rcpp::Named("sites") = sites,
+                            Rcpp::Named("values") = values);
+}
 
 SEXP rcpp_tipDistanceMatrix(SEXP tree, Rcpp::IntegerVector tips, SEXP names, SEXP edge, SEXP edgeLength) {
   const TreeHandle handle(tree);

@@ -55,6 +55,14 @@ SEXP rcpp_uniformNullMoments(SEXP tree, Rcpp::IntegerVector richness, SEXP edge,
 SEXP rcpp_uniformNullDraws(SEXP tree, Rcpp::IntegerVector starts, Rcpp::NumericVector weights,
                            Rcpp::LogicalVector measures, int runs, SEXP edge, SEXP edgeLength);
 
+// The entries above 0 of a sites x species matrix (double, integer or
+// logical), by site and then by species: a list of `species` and `sites`
+// (1-based column and row of each) and `values`; NULL when the matrix
+// holds a missing value. One pass over the matrix, and a counting sort of
+// the entries by site. Reads nothing else, inserts nothing. Checks: the
+// type, then that it is a matrix.
+SEXP rcpp_presentEntries(SEXP matrix);
+
 }  // namespace dendrokit
 
 #endif

@@ -74,6 +74,8 @@ void stop_draw_count() { Rcpp::stop("`runs` must be a count of draws"); }
 void stop_tip_names() { Rcpp::stop("`names` must be NULL or one text per tip"); }
 void stop_richness_beyond_tips() { Rcpp::stop("a richness must lie between 0 and the number of tips"); }
 
+void stop_not_a_matrix() { throw Rcpp::not_a_matrix(); }
+
 void stop_not_a_label_table() { Rcpp::stop("external pointer is not a label table made by dendrokit"); }
 
 void stop_no_loaded_library() { Rcpp::stop("`library` must be the path of a loaded native library"); }

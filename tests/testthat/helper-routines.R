@@ -429,5 +429,18 @@ routine_table <- list(
            or_hostile(sample(0:3, 1)), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
     }),
     answers = "list"
+  ),
+  # Sites by species, now and then with a missing value (NULL) or of another
+  # type.
+  `_dendrokit_rcpp_presentEntries` = routine_row(
+    draw = function(pool) {
+      values <- sample(c(0, 0, 1, 2.5, -1, if (runif(1) < 0.2) NA), sample(0:12, 1), replace = TRUE)
+      if (runif(1) < 0.3) values <- as.integer(values)
+      no_tree_call(list(or_hostile(matrix(values, nrow = if (length(values) %% 2 == 0) 2L else 1L))))
+    },
+    answers = c("list", "NULL"),
+    check = function(args, answer) {
+      if (is.list(answer) && !identical(lengths(answer, use.names = FALSE), rep(sum(args[[1]] > 0), 3))) "not one entry per value above 0" else ""
+    }
   )
 )

@@ -205,8 +205,11 @@ test_that("long runs of cheap lookups answer a time limit: ranked common ancesto
     quote(clade_size(tree, many))
   )
   on.exit(setTimeLimit(cpu = Inf, elapsed = Inf), add = TRUE)
+  # A limit well below the calls' own time (about 0.2 s for the common
+  # ancestors here), which a limit of 0.3 s was not where a collection of
+  # garbage did not happen to slow them.
   for (call in calls) {
-    setTimeLimit(elapsed = 0.3)
+    setTimeLimit(elapsed = 0.1)
     expect_error(eval(call), "time limit", label = deparse(call))
     setTimeLimit(cpu = Inf, elapsed = Inf)
   }

@@ -46,6 +46,8 @@ namespace dendrokit {
 [[noreturn]] void stop_not_a_list(const char* type);
 [[noreturn]] void stop_not_text(const char* type);
 [[noreturn]] void stop_not_double(const char* type);
+// A vector without dimensions where a matrix is needed, as Rcpp::not_a_matrix.
+[[noreturn]] void stop_not_a_matrix();
 
 // The arguments of the diversity routines that their R functions always
 // pass well formed: the cut of the communities, their weights, the flags
