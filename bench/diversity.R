@@ -12,6 +12,8 @@
 #   picante::ses.pd() and ses.mpd() with 999 runs (picante timed on fewer
 #   communities or runs, and scaled to 1,000 communities and 999 runs: its
 #   time is one call per community per run, plus one shuffle per run);
+# - phylo_beta_diversity() of all pairs of 200 communities against
+#   picante::phylosor() (timed on a few, scaled by the pairs);
 # - node_distance_matrix() of 2,000 tips of a 123,000-tip tree against
 #   castor::get_all_pairwise_distances() (castor:: only, never attached).
 # Communities are random tips of the tree (richness uniform on 10 to 500,
@@ -120,6 +122,16 @@ if (has_picante) {
   report(sprintf("exact SES of MPD, 1,000 communities, rtree(%d)", small_tips), ses_mpd_seconds,
          "picante::ses.mpd, 999 runs", scaled, sprintf("scaled from %d runs (%.3f s)", runs, picante_ses_mpd))
   rm(distances)
+}
+# phylosor of every pair of 200 communities: picante's phylosor() takes
+# the PD of each pair's union by pd(), pruning the tree once per pair.
+pairs_seconds <- median_seconds(function() phylo_beta_diversity(small_index, samp[1:200, ]))
+if (has_picante) {
+  picante_sites <- if (quick) 4 else 8
+  picante_pairs <- seconds_of(function() picante::phylosor(samp[seq_len(picante_sites), ], small))
+  scaled <- picante_pairs * (200 * 199) / (picante_sites * (picante_sites - 1))
+  report(sprintf("phylosor of all pairs of 200 communities, rtree(%d)", small_tips), pairs_seconds,
+         "picante::phylosor", scaled, sprintf("scaled from %d communities (%.3f s)", picante_sites, picante_pairs))
 }
 ses_mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd", ses = TRUE), times = 1)
 report(sprintf("SES of MNTD, 999 uniform draws, 1,000 communities, rtree(%d)", small_tips), ses_mntd_seconds)

@@ -270,6 +270,15 @@ extern "C" SEXP _dendrokit_rcpp_uniformNullDraws(SEXP treeSEXP, SEXP startsSEXP,
   });
 }
 
+extern "C" SEXP _dendrokit_rcpp_unionDiversity(SEXP treeSEXP, SEXP tipsSEXP, SEXP startsSEXP, SEXP edgeSEXP,
+                                               SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector starts = Rcpp::as<Rcpp::IntegerVector>(startsSEXP);
+    const Rcpp::IntegerVector tips = Rcpp::as<Rcpp::IntegerVector>(tipsSEXP);
+    return rcpp_unionDiversity(treeSEXP, tips, starts, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
 extern "C" SEXP _dendrokit_rcpp_presentEntries(SEXP matrixSEXP) {
   return call_helper(rcpp_presentEntries, matrixSEXP);
 }
@@ -321,6 +330,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_uniformNullMoments", (DL_FUNC)&_dendrokit_rcpp_uniformNullMoments, 4},
     {"_dendrokit_rcpp_uniformNullDraws", (DL_FUNC)&_dendrokit_rcpp_uniformNullDraws, 7},
     {"_dendrokit_rcpp_presentEntries", (DL_FUNC)&_dendrokit_rcpp_presentEntries, 1},
+    {"_dendrokit_rcpp_unionDiversity", (DL_FUNC)&_dendrokit_rcpp_unionDiversity, 5},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

@@ -3,6 +3,7 @@
 #include "core/common/errors.h"
 #include "core/common/interrupts.h"
 #include "core/diversity/community_measures.h"
+#include "core/diversity/community_pairs.h"
 #include "core/diversity/community_subtree.h"
 #include "core/diversity/tip_distance_matrix.h"
 #include "core/diversity/uniform_null_moments.h"
@@ -109,6 +110,34 @@ bool collect_present(const Value* values, R_xlen_t rows, R_xlen_t columns, IsMis
 }
 
 }  // namespace
+
+SEXP rcpp_unionDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerVector starts, SEXP edge,
+                         SEXP edgeLength) {
+  const TreeHandle handle(tree);
+  InterruptCountdown work;
+  const DiversityTree opened = open_diversity_tree(handle, edge, edgeLength, work);
+  check_starts(starts, tips.size());
+  const R_xlen_t communities = starts.size() - 1;
+  std::vector<std::vector<WeightedTip>> sorted(static_cast<std::size_t>(communities));
+  for (R_xlen_t at = 0; at < communities; ++at) {
+    for (int place = starts[at]; place < starts[at + 1]; ++place) {
+      sorted[at].push_back(WeightedTip{tip_rank(opened, tips[place]), 1});
+    }
+    sort_community_tips(sorted[at]);
+    work.add(sorted[at].size() + 1);
+  }
+  const R_xlen_t pairs = communities * (communities - 1) / 2;
+  Rcpp::NumericVector together(Rcpp::no_init(pairs));
+  std::vector<WeightedTip> merged;
+  R_xlen_t pair = 0;
+  for (R_xlen_t first = 0; first < communities; ++first) {
+    for (R_xlen_t second = first + 1; second < communities; ++second) {
+      together[pair++] = union_diversity(opened.lengths, sorted[first], sorted[second], merged);
+      work.add(merged.size() + 1);
+    }
+  }
+  return together;
+}
 
 SEXP rcpp_presentEntries(SEXP matrix) {
   const int type = TYPEOF(matrix);

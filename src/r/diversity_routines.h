@@ -55,6 +55,13 @@ SEXP rcpp_uniformNullMoments(SEXP tree, Rcpp::IntegerVector richness, SEXP edge,
 SEXP rcpp_uniformNullDraws(SEXP tree, Rcpp::IntegerVector starts, Rcpp::NumericVector weights,
                            Rcpp::LogicalVector measures, int runs, SEXP edge, SEXP edgeLength);
 
+// The rooted PD of the union of each pair of communities (community_pairs.h),
+// in the order of R's dist objects: (2, 1), (3, 1), ..., (m, 1), (3, 2), ...
+// Communities as above, their weights unread. Cost: O(m^2 k) for m
+// communities of k tips.
+SEXP rcpp_unionDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerVector starts, SEXP edge,
+                         SEXP edgeLength);
+
 // The entries above 0 of a sites x species matrix (double, integer or
 // logical), by site and then by species: a list of `species` and `sites`
 // (1-based column and row of each) and `values`; NULL when the matrix

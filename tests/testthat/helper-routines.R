@@ -401,7 +401,8 @@ routine_table <- list(
   `_dendrokit_rcpp_tipDistanceMatrix` = routine_row(
     draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
       tips <- draw_tips(ids, tree)
-      list(tips, or_hostile(as.character(tips)), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
+      names <- if (is.atomic(tips)) as.character(tips)
+      list(tips, or_hostile(names), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
     }),
     answers = "double",
     check = function(args, answer) if (!identical(dim(answer), rep(length(args[[2]]), 2))) "not k x k" else ""
@@ -429,6 +430,19 @@ routine_table <- list(
            or_hostile(sample(0:3, 1)), or_hostile(tree$edge), or_hostile(runif(edge_row_count(tree))))
     }),
     answers = "list"
+  ),
+  `_dendrokit_rcpp_unionDiversity` = routine_row(
+    draw = tree_call(draw_any_tree = draw_cut_tree, rest = function(ids, tree) {
+      tips <- draw_tips(ids, tree)
+      count <- length(tips)
+      list(tips, or_hostile(c(0L, count %/% 3L, count %/% 2L, count)), or_hostile(tree$edge),
+           or_hostile(runif(edge_row_count(tree))))
+    }),
+    answers = "double",
+    check = function(args, answer) {
+      count <- length(args[[3]]) - 1
+      if (is.integer(args[[3]]) && length(answer) != count * (count - 1) / 2) "not one value per pair" else ""
+    }
   ),
   # Sites by species, now and then with a missing value (NULL) or of another
   # type.
