@@ -93,11 +93,7 @@ extern "C" SEXP _dendrokit_rcpp_getCladeSizes(SEXP treeSEXP, SEXP nodesSEXP, SEX
 // handle: it converts them only when it computes the root distances.
 extern "C" SEXP _dendrokit_rcpp_getNodeDistances(SEXP treeSEXP, SEXP aSEXP, SEXP bSEXP, SEXP edgeSEXP,
                                                  SEXP edgeLengthSEXP) {
-  return refusing_frame([&] {
-    const Rcpp::IntegerVector b = Rcpp::as<Rcpp::IntegerVector>(bSEXP);
-    const Rcpp::IntegerVector a = Rcpp::as<Rcpp::IntegerVector>(aSEXP);
-    return rcpp_getNodeDistances(treeSEXP, a, b, edgeSEXP, edgeLengthSEXP);
-  });
+  return call_with_lengths(rcpp_getNodeDistances, treeSEXP, aSEXP, bSEXP, edgeSEXP, edgeLengthSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_getChildren(SEXP treeSEXP, SEXP nodesSEXP) {
@@ -272,11 +268,7 @@ extern "C" SEXP _dendrokit_rcpp_uniformNullDraws(SEXP treeSEXP, SEXP startsSEXP,
 
 extern "C" SEXP _dendrokit_rcpp_unionDiversity(SEXP treeSEXP, SEXP tipsSEXP, SEXP startsSEXP, SEXP edgeSEXP,
                                                SEXP edgeLengthSEXP) {
-  return refusing_frame([&] {
-    const Rcpp::IntegerVector starts = Rcpp::as<Rcpp::IntegerVector>(startsSEXP);
-    const Rcpp::IntegerVector tips = Rcpp::as<Rcpp::IntegerVector>(tipsSEXP);
-    return rcpp_unionDiversity(treeSEXP, tips, starts, edgeSEXP, edgeLengthSEXP);
-  });
+  return call_with_lengths(rcpp_unionDiversity, treeSEXP, tipsSEXP, startsSEXP, edgeSEXP, edgeLengthSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_presentEntries(SEXP matrixSEXP) {

@@ -118,6 +118,20 @@ SEXP call_helper(SEXP (*helper)(Values...), Values... values) {
   END_RCPP
 }
 
+// The routines that take two integer vectors beside the handle, the edge
+// matrix and the lengths (the distances, the PD of pairs of communities):
+// the vectors converted with Rcpp::as, the second first; the handle, the
+// matrix and the lengths passed on untouched, converted by the routine
+// only when it computes the root distances.
+inline SEXP call_with_lengths(SEXP (*query)(SEXP, Rcpp::IntegerVector, Rcpp::IntegerVector, SEXP, SEXP),
+                              SEXP treeSEXP, SEXP firstSEXP, SEXP secondSEXP, SEXP edgeSEXP, SEXP edgeLengthSEXP) {
+  return refusing_frame([&] {
+    const Rcpp::IntegerVector second = Rcpp::as<Rcpp::IntegerVector>(secondSEXP);
+    const Rcpp::IntegerVector first = Rcpp::as<Rcpp::IntegerVector>(firstSEXP);
+    return query(treeSEXP, first, second, edgeSEXP, edgeLengthSEXP);
+  });
+}
+
 // The pruning routines: the handle, the edge matrix and the lengths reach
 // the routine untouched; the tips (or the node) are converted with
 // Rcpp::as.
