@@ -14,10 +14,11 @@
 //   since every call reads the whole tree's order or draws from all of
 //   its tips. Inserts nothing.
 //   Checks, in order: the type and address tests; an index whose edge rows
-//   form no tree (built with check = FALSE); the count of lengths; then
-//   each tip id in order, as the lineage queries check ids (node_checks.h),
-//   and refused when it has children. A missing length is no error: the
-//   measures across it are missing.
+//   form no tree (built with check = FALSE); the count of lengths; the
+//   routine's own arguments (the flags, the starts, the weights, the runs,
+//   the names, each richness); then each tip id in order, as the lineage
+//   queries check ids (node_checks.h), and refused when it has children.
+//   A missing length is no error: the measures across it are missing.
 //   Communities come as one vector of tip ids, `starts` (0-based, one more
 //   than the communities, the last the vector's length) cutting it, and
 //   `weights` beside the tips; a tip given twice in a community counts
