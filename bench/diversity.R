@@ -67,6 +67,33 @@ report <- function(target, dendrokit, peer = NA_character_, peer_seconds = NA_re
               peer_seconds / dendrokit, note))
 }
 
+# rtree(1e6): PD of 10,000 communities, MPD and MNTD of 1,000; first, so
+# that the memory it reports is that of this tree, its index and the call.
+large_tips <- if (quick) 1e5 else 1e6
+set.seed(3)
+large <- ape::rtree(large_tips)
+large_index <- tree_index(large)
+rm(large)
+large_communities <- random_communities(large_tips, 10000, 10, 500, seed = 4)
+first_call <- seconds_of(function() phylo_diversity(large_index, large_communities[1], measures = "pd"))
+report(sprintf("first call on rtree(%d): root distances and ranked tree", large_tips), first_call)
+large_pd <- median_seconds(function() phylo_diversity(large_index, large_communities, measures = "pd"))
+report(sprintf("PD of 10,000 communities of 10-500 species, rtree(%d)", large_tips), large_pd)
+if (requireNamespace("Matrix", quietly = TRUE)) {
+  sparse <- Matrix::sparseMatrix(i = rep(seq_along(large_communities), lengths(large_communities)),
+                                 j = unlist(large_communities), x = 1, dims = c(10000, large_tips),
+                                 dimnames = list(NULL, large_index$tip_label))
+  sparse_pd <- median_seconds(function() phylo_diversity(large_index, sparse, measures = "pd"))
+  report(sprintf("PD of 10,000 communities, rtree(%d), sparse Matrix", large_tips), sparse_pd)
+}
+large_means <- median_seconds(function() phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")))
+gc(verbose = FALSE)
+before <- memory_mb("VmRSS")
+reset_peak_memory()
+invisible(phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")))
+report(sprintf("MPD and MNTD of 1,000 communities, rtree(%d)", large_tips), large_means,
+       note = sprintf("process memory %.0f MB before the call, peak %.0f MB during it", before, memory_mb("VmHWM")))
+
 # rtree(2e4): PD, MPD and MNTD of 1,000 communities against picante.
 small_tips <- if (quick) 2000 else 20000
 set.seed(1)
@@ -135,32 +162,6 @@ if (has_picante) {
 }
 ses_mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd", ses = TRUE), times = 1)
 report(sprintf("SES of MNTD, 999 uniform draws, 1,000 communities, rtree(%d)", small_tips), ses_mntd_seconds)
-
-# rtree(1e6): PD of 10,000 communities, MPD and MNTD of 1,000.
-large_tips <- if (quick) 1e5 else 1e6
-set.seed(3)
-large <- ape::rtree(large_tips)
-large_index <- tree_index(large)
-rm(large)
-large_communities <- random_communities(large_tips, 10000, 10, 500, seed = 4)
-first_call <- seconds_of(function() phylo_diversity(large_index, large_communities[1], measures = "pd"))
-report(sprintf("first call on rtree(%d): root distances and ranked tree", large_tips), first_call)
-large_pd <- median_seconds(function() phylo_diversity(large_index, large_communities, measures = "pd"))
-report(sprintf("PD of 10,000 communities of 10-500 species, rtree(%d)", large_tips), large_pd)
-if (requireNamespace("Matrix", quietly = TRUE)) {
-  sparse <- Matrix::sparseMatrix(i = rep(seq_along(large_communities), lengths(large_communities)),
-                                 j = unlist(large_communities), x = 1, dims = c(10000, large_tips),
-                                 dimnames = list(NULL, large_index$tip_label))
-  sparse_pd <- median_seconds(function() phylo_diversity(large_index, sparse, measures = "pd"))
-  report(sprintf("PD of 10,000 communities, rtree(%d), sparse Matrix", large_tips), sparse_pd)
-}
-large_means <- median_seconds(function() phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")))
-gc(verbose = FALSE)
-before <- memory_mb("VmRSS")
-reset_peak_memory()
-phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd"))
-report(sprintf("MPD and MNTD of 1,000 communities, rtree(%d)", large_tips), large_means,
-       note = sprintf("process memory %.0f MB before the call, peak %.0f MB during it", before, memory_mb("VmHWM")))
 
 # node_distance_matrix() of 2,000 tips of a 123,000-tip tree.
 set.seed(5)

@@ -19,7 +19,18 @@ void tip_distance_matrix(const TreeIndex& index, const RankedLengths& tree, cons
     if (tip) tip_ranks.push_back(subtree.ranks[place]);
   }
   const std::size_t tips = tip_ranks.size();
-  std::vector<double> sorted(tips * tips, 0.0);
+  // Distinct tips (the usual call) are written straight to their places in
+  // `out`; repeats go through a matrix of the distinct tips, gathered after.
+  const bool distinct = tips == k;
+  std::vector<double> sorted(distinct ? 0 : tips * tips, 0.0);
+  std::vector<std::size_t> row_of(tips);
+  for (std::size_t at = 0; at < tips; ++at) row_of[at] = at;
+  if (distinct) {
+    for (std::size_t at = 0; at < k; ++at) row_of[tip_places[at]] = at;
+    for (std::size_t at = 0; at < k; ++at) out[at + k * at] = 0;
+  }
+  double* const target = distinct ? out : sorted.data();
+  const std::size_t stride = distinct ? k : tips;
   const auto slot_of = [&](std::uint32_t rank) { return index.slots.find(ranked.id_at(rank)); };
   for (std::size_t node = 0; node < count; ++node) {
     const std::uint32_t end = subtree.ends[node];
@@ -31,6 +42,7 @@ void tip_distance_matrix(const TreeIndex& index, const RankedLengths& tree, cons
       const std::uint32_t earlier = tips_before[node + 1];
       for (std::uint32_t b = first; b < last; ++b) {
         const PairedDouble from_b = add_paired(tree.distances[tip_ranks[b]].node, meeting);
+        double* const column_b = target + stride * row_of[b];
         for (std::uint32_t a = earlier; a < first; ++a) {
           const PairedDouble total = add_paired(add_paired(tree.distances[tip_ranks[a]].node, meeting), from_b);
           double distance = total.high;
@@ -38,13 +50,14 @@ void tip_distance_matrix(const TreeIndex& index, const RankedLengths& tree, cons
             distance = path_length_by_edges(index, cache, slot_of(tip_ranks[a]), slot_of(tip_ranks[b]),
                                             slot_of(subtree.ranks[node]));
           }
-          sorted[a + tips * b] = distance;
-          sorted[b + tips * a] = distance;
+          column_b[row_of[a]] = distance;
+          target[row_of[b] + stride * row_of[a]] = distance;
         }
         work.add(first - earlier);
       }
     }
   }
+  if (distinct) return;
   for (std::size_t column = 0; column < k; ++column) {
     const double* from = sorted.data() + tips * tip_places[column];
     double* to = out + k * column;

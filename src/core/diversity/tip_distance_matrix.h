@@ -9,8 +9,9 @@
 // of the two tips' root distances less twice the node's, which is the
 // answer when the cache's error bound proves its rounding, and is otherwise
 // added exactly edge by edge (path_length), as every distance by length is.
-// O(k^2) time and two matrices of memory: one in the tips' order, then the
-// caller's order gathered from it.
+// O(k^2) time; distinct tips are written straight to their places, and
+// tips given more than once through a second matrix, of the distinct tips,
+// from which the caller's order is gathered.
 #include "core/common/interrupts.h"
 #include "core/diversity/community_subtree.h"
 #include "core/index/tree_index.h"
