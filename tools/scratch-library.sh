@@ -2,14 +2,17 @@
 # Prints the path of a library that holds dendrokit built from this working
 # tree, building it first if no earlier run has. Builds are cached under
 # ${DENDROKIT_BUILD_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dendrokit}, one
-# library per revision: the key is a hash of every file git tracks or would
-# track (so a commit and the same tree checked out elsewhere share a build,
-# and an uncommitted edit gets a build of its own), of R's version and of
-# the compiler flags R_MAKEVARS_USER names, so that a sanitizer build never
-# stands in for a plain one. The demo, the tests and the CI steps all ask
-# here, so a revision is built once for all of them. Concurrent callers wait
-# for one build (flock); only the four most recently used libraries are kept.
-# Progress goes to standard error; standard output is the path alone.
+# library per revision of what the installed package is made of: the key is
+# a hash of the files of DESCRIPTION, NAMESPACE, R/, src/, man/ and inst/
+# as they are in the working tree (so a commit and the same files checked out
+# elsewhere share a build, an uncommitted edit of them gets a build of its
+# own, and an edit of the tests or the tools rebuilds nothing), of the build
+# script, of R's version and of the compiler flags R_MAKEVARS_USER names, so
+# that a sanitizer build never stands in for a plain one. The demo, the
+# tests and the CI steps all ask here, so a revision is built once for all
+# of them. Concurrent callers wait for one build (flock); only the four most
+# recently used libraries are kept. Progress goes to standard error;
+# standard output is the path alone.
 #
 #   library=$(bash tools/scratch-library.sh)
 set -euo pipefail
@@ -18,16 +21,14 @@ cd "$(dirname "$0")/.."
 cache=${DENDROKIT_BUILD_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dendrokit}
 mkdir -p "$cache"
 
-tree_files() {
-  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z --cached --others --exclude-standard
-  else
-    find . -path ./.git -prune -o -type f -print0
-  fi
-}
+package_files=()
+for path in DESCRIPTION NAMESPACE R src man inst tools/install-scratch-copy.sh; do
+  [ ! -e "$path" ] || package_files+=("$path")
+done
 key=$(
   {
-    tree_files | LC_ALL=C sort -z | xargs -0 sha1sum 2>/dev/null
+    find "${package_files[@]}" -type f ! -name '*.o' ! -name '*.so' -print0 |
+      LC_ALL=C sort -z | xargs -0 sha1sum
     R --version | head -n 1
     [ -z "${R_MAKEVARS_USER:-}" ] || cat "$R_MAKEVARS_USER"
   } | sha1sum | cut -c1-16

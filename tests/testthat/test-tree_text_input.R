@@ -240,3 +240,34 @@ test_that("a text is refused by its first 64 KB only for a fault that no more te
     close(connection)
   }
 })
+
+test_that("a binary or random file is a dendrokit_error", {
+  set.seed(162)
+  file <- withr::local_tempfile()
+  for (i in seq_len(20)) {
+    writeBin(as.raw(sample(0:255, 2000, replace = TRUE)), file)
+    expect_error(read_tree(file), class = "dendrokit_error")
+  }
+})
+
+test_that("files are read plain, compressed with gzip, bzip2 or xz, and from connections", {
+  text <- "((a:1,b:2)x:1,c:3);\n(d,e);"
+  writers <- list(plain = file, gzip = gzfile, bzip2 = bzfile, xz = xzfile)
+  for (kind in names(writers)) {
+    path <- withr::local_tempfile()
+    connection <- writers[[kind]](path, "wb")
+    writeLines(text, connection)
+    close(connection)
+    trees <- read_tree(path)
+    expect_identical(trees[[1]]$edge_length, c(1, 1, 2, 3), label = kind)
+    expect_identical(trees[[2]]$tip_label, c("d", "e"), label = kind)
+  }
+  connection <- textConnection("((a,b),c);")
+  expect_identical(read_tree(connection)$tip_label, c("a", "b", "c"))
+  close(connection)
+  path <- withr::local_tempfile()
+  writeLines(text, path)
+  connection <- file(path)
+  expect_identical(read_tree(connection)[[1]]$tip_label, c("a", "b", "c"))
+  close(connection)
+})
