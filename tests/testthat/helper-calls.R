@@ -176,3 +176,9 @@ example_phylo <- structure(
        tip.label = c("t1", "t2", "t3"), Nnode = 2L),
   class = "phylo"
 )
+
+# How many seeded cases a test draws: fewer under valgrind, where every call
+# is some fifty times slower (tools/check-valgrind.sh sets the variable).
+case_count <- function(full, under_valgrind) {
+  if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) under_valgrind else full
+}

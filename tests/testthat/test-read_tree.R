@@ -137,7 +137,7 @@ test_that("bad text is a dendrokit_error that says what and where", {
 })
 
 test_that("a ladder a million nodes deep reads and writes without recursion", {
-  tips <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 1e4L else 1e6L
+  tips <- case_count(1e6L, 1e4L)
   text <- ladder_newick(tips)
   tree <- read_tree(text = text)
   expect_identical(length(tree$tip_label), tips)
