@@ -9,19 +9,31 @@
 
 namespace dendrokit {
 
-// The clade credibility of each tree (rooted clades of two tips or more,
-// the whole tip set included, each once): list(log, sum), the sum over its
-// clades of the log of their frequencies in the sample, and of the
-// frequencies. Checks: `collide` a flag, then the sample as
-// sample_preorders.h checks it.
-SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide);
+// The tree of the highest clade credibility (rooted clades of two tips or
+// more, the whole tip set included, each once): with `byLogs`, the sum
+// over its clades of the log of their frequencies in the sample, else of
+// the frequencies; the first such tree on a tie. With `edges` and
+// `lengths` (as rcpp_cladeAges takes them), or NULL for none, it dates
+// the chosen tree's clades over the trees that hold them, each at the
+// lowest node that has it there. Gives list(best, credibility, ids, count,
+// mean, median, lower, upper): the chosen tree's number (from 1) and
+// score, and for each of its inner nodes in pre-order, its id, the number
+// of trees that hold its clade and the summary of those heights
+// (height_summary.h; NA without lengths). Reads the indexes; inserts
+// nothing. Checks: `collide`, `byLogs` flags, the sample as
+// sample_preorders.h checks it, `edges` and `lengths` NULL or lists as
+// long as `trees`; then, in the second pass, each tree's edge matrix and
+// lengths as it comes to it.
+SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP edges, SEXP lengths);
 
 // For each inner node of `tree` (a handle, with its codes), the age of the
 // common ancestor of its tips in each of `trees` (the height above that
 // tree's youngest tip, by the lengths `lengths[[t]]` of the rows of
 // `edges[[t]]`, the edge matrix the tree was built from), and whether the
-// tips are a clade there: list(ids, age, monophyletic), the node ids in
-// pre-order and two nodes-by-trees matrices. Checks: the sample, `tree`,
+// tips are a clade there: list(ids, age, monophyletic, mean, median,
+// lower, upper), the node ids in pre-order, two nodes-by-trees matrices
+// and the summary of each node's ages over all the trees
+// (height_summary.h). Checks: the sample, `tree`,
 // then each tree's edge matrix (an integer matrix of two columns or more)
 // and lengths (a double per row) as it comes to it.
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths);

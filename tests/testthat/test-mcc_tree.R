@@ -62,7 +62,13 @@ test_that("the 95% HPD interval is the shortest one that holds 95% of the values
     list(values = 7, interval = c(7, 7)),
     list(values = c(0, 10, 11, 12), interval = c(0, 12))
   )
-  for (case in cases) expect_identical(dendrokit:::highest_density_interval(case$values), case$interval)
+  # Each value the age of the clade (a, b) in one tree of the sample.
+  for (case in cases) {
+    texts <- sprintf("((a:%s,b:%s):1,c:%s);", case$values, case$values, case$values + 1)
+    trees <- lapply(texts, function(text) read_tree(text = text))
+    summary <- clade_ages(trees[[1]], trees)$summary
+    expect_identical(unlist(summary[summary$node == 5, c("age_lower", "age_upper")], use.names = FALSE), case$interval)
+  }
 })
 
 test_that("ages without lengths, and choices that are not offered, are refused", {
