@@ -38,14 +38,16 @@ public:
   // `tips` integers giving each leaf (ids 1 to `tips`) a code once; `tree`
   // (from 0) names the tree in the messages.
   PreorderTips read(SEXP handle_value, SEXP code_vector, std::uint32_t tips, R_xlen_t tree, InterruptCountdown& work);
-  // The index of the tree read last, alive as long as its handle.
+  // The index of the tree read last, alive as long as its handle; the
+  // pre-order's range ends are the index's own.
   const TreeIndex& index() const { return *read_index; }
 
 private:
   const TreeIndex* read_index = nullptr;
-  std::vector<std::uint32_t> ends;
   std::vector<std::uint32_t> codes;
-  std::vector<bool> held;
+  // Whether each tip code has been given to a leaf yet (bytes: a vector of
+  // bools costs a shift and a mask per look-up).
+  std::vector<unsigned char> held;
 };
 
 // Every tree of the sample entered and counted into `table`.
