@@ -195,7 +195,7 @@ extern "C" SEXP _dendrokit_rcpp_hasStoredLabels(SEXP labelsSEXP) {
 }
 
 // The summaries of a sample of trees take their arguments as they come.
-extern "C" SEXP _dendrokit_rcpp_labelSample(SEXP tipLabelsSEXP) { return call_helper(rcpp_labelSample, tipLabelsSEXP); }
+extern "C" SEXP _dendrokit_rcpp_labelSample(SEXP treeObjectsSEXP) { return call_helper(rcpp_labelSample, treeObjectsSEXP); }
 
 extern "C" SEXP _dendrokit_rcpp_countClades(SEXP treesSEXP, SEXP codesSEXP, SEXP rootedSEXP, SEXP collideSEXP) {
   return call_helper(rcpp_countClades, treesSEXP, codesSEXP, rootedSEXP, collideSEXP);
