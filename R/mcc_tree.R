@@ -61,12 +61,10 @@ mcc_tree <- function(trees, score = "log", heights = "keep") {
   check_choice(score, c("log", "sum"), "score", call)
   check_choice(heights, c("keep", "mean", "median"), "heights", call)
   trees <- sample_trees(trees, call)
-  unmeasured <- which(vapply(trees, function(tree) is.null(tree$edge_length), TRUE))
-  if (length(unmeasured) > 0 && heights != "keep") abort(no_lengths_message(unmeasured[1]), call)
   sample <- coded_sample(trees, call)
-  dated <- length(unmeasured) == 0
   chosen <- .Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes, colliding_fingerprints(),
-                  score == "log", if (dated) lapply(trees, `[[`, "edge"), if (dated) lapply(trees, `[[`, "edge_length"))
+                  score == "log", trees)
+  if (chosen$unmeasured > 0 && heights != "keep") abort(no_lengths_message(chosen$unmeasured), call)
   best <- as.integer(chosen$best)
   tree <- trees[[best]]
   clades <- data.frame(node = chosen$ids, frequency = chosen$count / length(trees), height_mean = chosen$mean,

@@ -217,8 +217,8 @@ extern "C" SEXP _dendrokit_rcpp_treeDistances(SEXP treesSEXP, SEXP codesSEXP, SE
 }
 
 extern "C" SEXP _dendrokit_rcpp_cladeCredibility(SEXP treesSEXP, SEXP codesSEXP, SEXP collideSEXP, SEXP byLogsSEXP,
-                                                 SEXP edgesSEXP, SEXP lengthsSEXP) {
-  return call_helper(rcpp_cladeCredibility, treesSEXP, codesSEXP, collideSEXP, byLogsSEXP, edgesSEXP, lengthsSEXP);
+                                                 SEXP treeObjectsSEXP) {
+  return call_helper(rcpp_cladeCredibility, treesSEXP, codesSEXP, collideSEXP, byLogsSEXP, treeObjectsSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEXP treesSEXP, SEXP codesSEXP,
@@ -266,7 +266,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_cladeSupport", (DL_FUNC)&_dendrokit_rcpp_cladeSupport, 6},
     {"_dendrokit_rcpp_consensusClades", (DL_FUNC)&_dendrokit_rcpp_consensusClades, 5},
     {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
-    {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 6},
+    {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 5},
     {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
     {NULL, NULL, 0}};
 

@@ -18,7 +18,7 @@ namespace {
 // The root distance of each rank of a tree, by the lengths of its edge
 // rows: each rank's parent is the last rank still open above it.
 void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths, R_xlen_t number,
-                    std::vector<double>& distances) {
+                    std::vector<double>& above, std::vector<double>& distances) {
   if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
     Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
   }
@@ -26,7 +26,7 @@ void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge,
   if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
     Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
   }
-  std::vector<double> above(index.slots.size(), 0);
+  above.assign(index.slots.size(), 0);
   const int* children = INTEGER(edge) + rows;
   for (R_xlen_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(children[row]);
@@ -60,15 +60,18 @@ HeightSummary r_summary(double* values, std::size_t count) {
 
 }  // namespace
 
-SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP edges, SEXP lengths) {
+SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects) {
   const bool colliding = flag_of(collide, "collide");
   const bool logs = flag_of(byLogs, "byLogs");
   check_sample(trees, codes);
-  const bool dated = edges != R_NilValue;
-  if (dated && (TYPEOF(edges) != VECSXP || TYPEOF(lengths) != VECSXP || XLENGTH(edges) != XLENGTH(trees) ||
-                XLENGTH(lengths) != XLENGTH(trees))) {
-    Rcpp::stop("edges and lengths must be NULL or lists, one element per tree");
+  if (treeObjects != R_NilValue && (TYPEOF(treeObjects) != VECSXP || XLENGTH(treeObjects) != XLENGTH(trees))) {
+    Rcpp::stop("treeObjects must be NULL or a list, one element per tree");
   }
+  R_xlen_t unmeasured = 0;
+  for (R_xlen_t tree = 0; treeObjects != R_NilValue && tree < XLENGTH(treeObjects) && unmeasured == 0; ++tree) {
+    if (field_of(VECTOR_ELT(treeObjects, tree), "edge_length") == R_NilValue) unmeasured = tree + 1;
+  }
+  const bool dated = treeObjects != R_NilValue && unmeasured == 0;
   InterruptCountdown work;
   CladeTable table(tip_count_of(codes), true, keys_of(colliding));
   const std::uint32_t tips = table.tip_count();
@@ -78,6 +81,7 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
   // pre-order, so that neither the scores nor the heights enter it again.
   TreePreorder preorder;
   std::vector<std::uint32_t> inner_entries;
+  inner_entries.reserve(static_cast<std::size_t>(tree_count) * tips);
   std::vector<std::size_t> first_inner{0};
   for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
     const PreorderTips read = preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work);
@@ -94,11 +98,14 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
   // which.max() chooses.
   const std::uint32_t entry_count = table.entry_count();
   std::vector<FixedPoint> log_frequency(entry_count, 0);
+  std::vector<std::uint32_t> scored_count(entry_count, 0);
   for (std::uint32_t entry = tips; entry < entry_count; ++entry) {
-    if (listed(table, entry)) {
-      log_frequency[entry] = to_fixed_point(std::log(static_cast<double>(table.count(entry)) / table.trees_counted()));
-    }
+    if (!listed(table, entry)) continue;
+    log_frequency[entry] = to_fixed_point(std::log(static_cast<double>(table.count(entry)) / table.trees_counted()));
+    scored_count[entry] = table.count(entry);
   }
+  // An entry that is no listed clade (a tip's, below a node of one child)
+  // adds nothing.
   std::vector<std::uint32_t> scored_in(entry_count, CladeTable::none);
   R_xlen_t best = 0;
   FixedPoint best_logs = 0;
@@ -108,10 +115,10 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
     std::uint64_t tree_counts = 0;
     for (std::size_t at = first_inner[tree]; at < first_inner[tree + 1]; ++at) {
       const std::uint32_t entry = inner_entries[at];
-      if (entry < tips || scored_in[entry] == static_cast<std::uint32_t>(tree) || !listed(table, entry)) continue;
+      if (scored_in[entry] == static_cast<std::uint32_t>(tree)) continue;
       scored_in[entry] = static_cast<std::uint32_t>(tree);
       tree_logs += log_frequency[entry];
-      tree_counts += table.count(entry);
+      tree_counts += scored_count[entry];
     }
     if (tree == 0 || (logs ? tree_logs > best_logs : tree_counts > best_counts)) {
       best = tree;
@@ -156,10 +163,17 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
     std::vector<double> heights(first_height.back());
     std::vector<std::size_t> filled(first_height.begin(), first_height.end() - 1);
     std::vector<std::uint32_t> dated_in(dated_entries.size(), CladeTable::none);
-    std::vector<double> distances;
+    std::vector<double> above, distances;
+    // The codes were checked in pass 1; only a dated tip needs them again.
+    const bool dates_tips = std::any_of(dated_entries.begin(), dated_entries.end(),
+                                        [&](std::uint32_t entry) { return entry < tips; });
     for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
-      const PreorderTips read = preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work);
-      root_distances(preorder.index(), read, VECTOR_ELT(edges, tree), VECTOR_ELT(lengths, tree), tree, distances);
+      const PreorderTips read = dates_tips
+                                    ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
+                                    : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
+      const SEXP object = VECTOR_ELT(treeObjects, tree);
+      root_distances(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"), tree, above,
+                     distances);
       double youngest = -INFINITY;
       for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
         if (read.range_ends[rank] == rank + 1) youngest = std::max(youngest, distances[rank]);
@@ -167,6 +181,7 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
       std::size_t at = first_inner[tree + 1];
       for (std::uint32_t rank = read.rank_count; rank-- > 0;) {
         const bool tip = read.range_ends[rank] == rank + 1;
+        if (tip && !dates_tips) continue;
         const std::uint32_t entry = tip ? read.tip_codes[rank] : inner_entries[--at];
         const std::uint32_t place = dated_of_entry[entry];
         if (place == CladeTable::none || dated_in[place] == static_cast<std::uint32_t>(tree)) continue;
@@ -192,7 +207,8 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
   const double credibility = logs ? from_fixed_point(best_logs)
                                   : static_cast<double>(best_counts) / static_cast<double>(table.trees_counted());
   return Rcpp::List::create(Rcpp::Named("best") = static_cast<double>(best + 1),
-                            Rcpp::Named("credibility") = credibility, Rcpp::Named("ids") = ids,
+                            Rcpp::Named("credibility") = credibility,
+                            Rcpp::Named("unmeasured") = static_cast<double>(unmeasured), Rcpp::Named("ids") = ids,
                             Rcpp::Named("count") = count, Rcpp::Named("mean") = mean, Rcpp::Named("median") = median,
                             Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper);
 }
@@ -230,12 +246,12 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
   // first, the first and last of its tips' ranks there, whose common
   // ancestor is the clade's.
   TreePreorder preorder;
-  std::vector<double> distances;
+  std::vector<double> above, distances;
   std::vector<std::uint32_t> tip_rank(tips), tips_before, first(reference.rank_count), last(reference.rank_count);
   for (R_xlen_t number = 0; number < tree_count; ++number) {
     const PreorderTips sampled = preorder.read(VECTOR_ELT(trees, number), VECTOR_ELT(codes, number), tips, number, work);
     const TreeIndex& index = preorder.index();
-    root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number, distances);
+    root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number, above, distances);
     tips_before.assign(sampled.rank_count + 1, 0);
     double youngest = -INFINITY;
     for (std::uint32_t rank = 0; rank < sampled.rank_count; ++rank) {

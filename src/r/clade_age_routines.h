@@ -12,19 +12,21 @@ namespace dendrokit {
 // The tree of the highest clade credibility (rooted clades of two tips or
 // more, the whole tip set included, each once): with `byLogs`, the sum
 // over its clades of the log of their frequencies in the sample, else of
-// the frequencies; the first such tree on a tie. With `edges` and
-// `lengths` (as rcpp_cladeAges takes them), or NULL for none, it dates
-// the chosen tree's clades over the trees that hold them, each at the
-// lowest node that has it there. Gives list(best, credibility, ids, count,
-// mean, median, lower, upper): the chosen tree's number (from 1) and
-// score, and for each of its inner nodes in pre-order, its id, the number
-// of trees that hold its clade and the summary of those heights
-// (height_summary.h; NA without lengths). Reads the indexes; inserts
-// nothing. Checks: `collide`, `byLogs` flags, the sample as
-// sample_preorders.h checks it, `edges` and `lengths` NULL or lists as
-// long as `trees`; then, in the second pass, each tree's edge matrix and
-// lengths as it comes to it.
-SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP edges, SEXP lengths);
+// the frequencies; the first such tree on a tie. With `treeObjects`, the
+// tree indexes of `trees` (NULL for none), it dates the chosen tree's
+// clades over the trees that hold them, each at the lowest node that has
+// it there, by each tree's fields `edge` and `edge_length` (as
+// rcpp_cladeAges takes them), unless a tree has no `edge_length`. Gives
+// list(best, credibility, unmeasured, ids, count, mean, median, lower,
+// upper): the chosen tree's number (from 1) and score, the number of the
+// first tree without lengths (0 if none), and for each inner node of the
+// chosen tree in pre-order, its id, the number of trees that hold its
+// clade and the summary of those heights (height_summary.h; NA when not
+// dated). Reads the indexes; inserts nothing. Checks: `collide`, `byLogs`
+// flags, the sample as sample_preorders.h checks it, `treeObjects` NULL or
+// a list as long as `trees`; then, in the second pass, each tree's edge
+// matrix and lengths as it comes to it.
+SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects);
 
 // For each inner node of `tree` (a handle, with its codes), the age of the
 // common ancestor of its tips in each of `trees` (the height above that

@@ -50,6 +50,29 @@ PreorderTips TreePreorder::read(SEXP handle_value, SEXP code_vector, std::uint32
   return PreorderTips{ends, codes.data(), ranks};
 }
 
+PreorderTips TreePreorder::read_ranges(SEXP handle_value, R_xlen_t tree) {
+  const TreeIndex& index = open_index(TreeHandle(handle_value));
+  read_index = &index;
+  if (!index.is_tree) Rcpp::stop("tree %d is not indexed as a tree", static_cast<int>(tree + 1));
+  return PreorderTips{index.order.range_ends(), nullptr, static_cast<std::uint32_t>(index.order.rank_count())};
+}
+
+SEXP field_of(SEXP object, const char* name) {
+  if (TYPEOF(object) == ENVSXP) {
+    const SEXP symbol = Rf_install(name);
+    if (!R_existsVarInFrame(object, symbol) || R_BindingIsActive(symbol, object)) return R_NilValue;
+    const SEXP value = Rf_findVarInFrame(object, symbol);
+    return TYPEOF(value) == PROMSXP ? R_NilValue : value;
+  }
+  if (TYPEOF(object) != VECSXP) return R_NilValue;
+  const SEXP names = Rf_getAttrib(object, R_NamesSymbol);
+  if (TYPEOF(names) != STRSXP) return R_NilValue;
+  for (R_xlen_t at = 0; at < XLENGTH(names) && at < XLENGTH(object); ++at) {
+    if (std::strcmp(CHAR(STRING_ELT(names, at)), name) == 0) return VECTOR_ELT(object, at);
+  }
+  return R_NilValue;
+}
+
 void check_sample(SEXP trees, SEXP codes) {
   if (TYPEOF(trees) != VECSXP || TYPEOF(codes) != VECSXP) Rcpp::stop("trees and codes must be lists");
   if (XLENGTH(trees) != XLENGTH(codes)) Rcpp::stop("trees and codes must be as many");

@@ -106,24 +106,6 @@ SEXP label_fault(R_xlen_t tree, SEXP labels, SEXP first_labels, const std::vecto
                             Rcpp::Named("duplicated") = strings(duplicated));
 }
 
-// The field `name` of a tree index (an environment) or of a list, or NULL.
-// An active binding counts as none: calling it could raise an R error here.
-SEXP field_of(SEXP object, const char* name) {
-  if (TYPEOF(object) == ENVSXP) {
-    const SEXP symbol = Rf_install(name);
-    if (!R_existsVarInFrame(object, symbol) || R_BindingIsActive(symbol, object)) return R_NilValue;
-    const SEXP value = Rf_findVarInFrame(object, symbol);
-    return TYPEOF(value) == PROMSXP ? R_NilValue : value;
-  }
-  if (TYPEOF(object) != VECSXP) return R_NilValue;
-  const SEXP names = Rf_getAttrib(object, R_NamesSymbol);
-  if (TYPEOF(names) != STRSXP) return R_NilValue;
-  for (R_xlen_t at = 0; at < XLENGTH(names) && at < XLENGTH(object); ++at) {
-    if (std::strcmp(CHAR(STRING_ELT(names, at)), name) == 0) return VECTOR_ELT(object, at);
-  }
-  return R_NilValue;
-}
-
 Rcpp::List fault_only(SEXP fault) {
   return Rcpp::List::create(Rcpp::Named("codes") = R_NilValue, Rcpp::Named("fault") = fault);
 }
