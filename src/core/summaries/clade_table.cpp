@@ -51,6 +51,7 @@ const std::vector<std::uint32_t>& CladeTable::enter(const PreorderTips& tree, bo
     if (tip) {
       tip_position[tree.tip_codes[rank]] = tips_before[rank];
       rank_entries[rank] = tree.tip_codes[rank];
+      if (tree.tip_codes[rank] == 0) tip_zero = rank;
     }
   }
   work.add(ranks);
@@ -102,9 +103,7 @@ void CladeTable::enter_rooted(const PreorderTips& tree, InterruptCountdown& work
 // its parent, so the way is taken downwards after the rest.
 void CladeTable::enter_unrooted(const PreorderTips& tree, InterruptCountdown& work) {
   const std::uint32_t ranks = tree.rank_count;
-  std::uint32_t tip_zero = 0;
-  while (!(is_tip(tree, tip_zero) && tree.tip_codes[tip_zero] == 0)) ++tip_zero;
-  std::vector<std::uint32_t> way{0};
+  way.assign(1, 0);
   while (way.back() != tip_zero) {
     std::uint32_t child = way.back() + 1;
     while (tree.range_ends[child] <= tip_zero) child = tree.range_ends[child];
@@ -116,7 +115,9 @@ void CladeTable::enter_unrooted(const PreorderTips& tree, InterruptCountdown& wo
       --on_way;
       continue;
     }
-    if (!is_tip(tree, rank)) settle_range(tree, rank, work);
+    if (is_tip(tree, rank)) continue;
+    settle_range(tree, rank, work);
+    if (rank_entries[rank] != none) count_in(rank_entries[rank]);
   }
   rank_entries[0] = none;
   for (std::size_t step = 1; step < way.size(); ++step) {
@@ -128,9 +129,7 @@ void CladeTable::enter_unrooted(const PreorderTips& tree, InterruptCountdown& wo
       if (child != rank && rank_entries[child] != none) found_parts.push_back(rank_entries[child]);
     }
     settle(rank, tips_before[rank], tips_before[tree.range_ends[rank]], true, work);
-  }
-  for (std::uint32_t rank = 1; rank < ranks; ++rank) {
-    if (rank_entries[rank] != none && rank_entries[rank] >= tips) count_in(rank_entries[rank]);
+    if (rank_entries[rank] != none) count_in(rank_entries[rank]);
   }
 }
 

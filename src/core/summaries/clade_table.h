@@ -142,6 +142,9 @@ private:
   std::vector<std::uint32_t> tip_position;
   std::vector<std::uint32_t> tips_before;
   std::vector<std::uint32_t> found_parts;
+  // Unrooted: the rank of tip 0, and the ranks from the root down to it.
+  std::uint32_t tip_zero = 0;
+  std::vector<std::uint32_t> way;
   mutable std::vector<std::uint32_t> tip_stack;
   // For each entry, the tree that last had it as a range of its pre-order
   // (by tree_number) and the positions of that range's tips, so that the
