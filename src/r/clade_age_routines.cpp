@@ -16,30 +16,41 @@ namespace dendrokit {
 namespace {
 
 // The root distance of each rank of a tree, by the lengths of its edge
-// rows: each rank's parent is the last rank still open above it.
-void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths, R_xlen_t number,
-                    std::vector<double>& above, std::vector<double>& distances) {
-  if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
-    Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
+// rows: each rank's parent is the last rank still open above it. Its
+// buffers are kept from tree to tree.
+class RootDistances {
+public:
+  const std::vector<double>& of(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths,
+                                R_xlen_t number) {
+    if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
+      Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
+    }
+    const R_xlen_t rows = Rf_nrows(edge);
+    if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
+      Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
+    }
+    above.assign(index.slots.size(), 0);
+    const int* children = INTEGER(edge) + rows;
+    const double* length_of_row = REAL(lengths);
+    for (R_xlen_t row = 0; row < rows; ++row) {
+      const std::uint32_t slot = index.slots.find(children[row]);
+      if (slot < above.size()) above[slot] = length_of_row[row];
+    }
+    distances.assign(tree.rank_count, 0);
+    open.clear();
+    for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
+      while (!open.empty() && tree.range_ends[open.back()] <= rank) open.pop_back();
+      if (!open.empty()) distances[rank] = distances[open.back()] + above[index.order.slot_at(rank)];
+      open.push_back(rank);
+    }
+    return distances;
   }
-  const R_xlen_t rows = Rf_nrows(edge);
-  if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
-    Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
-  }
-  above.assign(index.slots.size(), 0);
-  const int* children = INTEGER(edge) + rows;
-  for (R_xlen_t row = 0; row < rows; ++row) {
-    const std::uint32_t slot = index.slots.find(children[row]);
-    if (slot < above.size()) above[slot] = REAL(lengths)[row];
-  }
-  distances.assign(tree.rank_count, 0);
+
+private:
+  std::vector<double> above;
   std::vector<std::uint32_t> open;
-  for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
-    while (!open.empty() && tree.range_ends[open.back()] <= rank) open.pop_back();
-    if (!open.empty()) distances[rank] = distances[open.back()] + above[index.order.slot_at(rank)];
-    open.push_back(rank);
-  }
-}
+  std::vector<double> distances;
+};
 
 // Sums of logs of frequencies in fixed point, 2^-90 the unit: a log of a
 // frequency of n trees of 2^32 or fewer has no bit below it, so that each
@@ -163,7 +174,7 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
     std::vector<double> heights(first_height.back());
     std::vector<std::size_t> filled(first_height.begin(), first_height.end() - 1);
     std::vector<std::uint32_t> dated_in(dated_entries.size(), CladeTable::none);
-    std::vector<double> above, distances;
+    RootDistances root_distances;
     // The codes were checked in pass 1; only a dated tip needs them again.
     const bool dates_tips = std::any_of(dated_entries.begin(), dated_entries.end(),
                                         [&](std::uint32_t entry) { return entry < tips; });
@@ -172,8 +183,8 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
                                     ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
                                     : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
       const SEXP object = VECTOR_ELT(treeObjects, tree);
-      root_distances(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"), tree, above,
-                     distances);
+      const std::vector<double>& distances =
+          root_distances.of(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"), tree);
       double youngest = -INFINITY;
       for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
         if (read.range_ends[rank] == rank + 1) youngest = std::max(youngest, distances[rank]);
@@ -246,12 +257,13 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
   // first, the first and last of its tips' ranks there, whose common
   // ancestor is the clade's.
   TreePreorder preorder;
-  std::vector<double> above, distances;
+  RootDistances root_distances;
   std::vector<std::uint32_t> tip_rank(tips), tips_before, first(reference.rank_count), last(reference.rank_count);
   for (R_xlen_t number = 0; number < tree_count; ++number) {
     const PreorderTips sampled = preorder.read(VECTOR_ELT(trees, number), VECTOR_ELT(codes, number), tips, number, work);
     const TreeIndex& index = preorder.index();
-    root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number, above, distances);
+    const std::vector<double>& distances =
+        root_distances.of(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number);
     tips_before.assign(sampled.rank_count + 1, 0);
     double youngest = -INFINITY;
     for (std::uint32_t rank = 0; rank < sampled.rank_count; ++rank) {

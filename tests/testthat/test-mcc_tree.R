@@ -71,6 +71,29 @@ test_that("the 95% HPD interval is the shortest one that holds 95% of the values
   }
 })
 
+test_that("the summaries of many ages are R's mean and median and the shortest 95% interval", {
+  shortest_interval <- function(values) {
+    values <- sort(values)
+    gap <- max(1, min(length(values) - 1, round(length(values) * 0.95)))
+    starts <- seq_len(length(values) - gap)
+    best <- which.min(values[starts + gap] - values[starts])
+    c(values[best], values[best + gap])
+  }
+  withr::local_seed(29)
+  # Sizes above and below the few hundred values that are sorted whole; a
+  # far value that puts the median in the tail's bucket; many ties.
+  cases <- list(runif(1001), runif(1000, 5, 6), c(1e6, runif(599)), rep(c(1, 2, 2.5), 200), runif(300))
+  for (values in cases) {
+    texts <- sprintf("((a:%.17g,b:%.17g):1,c:%.17g);", values, values, values + 1)
+    ages <- clade_ages(read_tree(text = texts[1]), read_tree(text = texts))
+    row <- which(ages$summary$node == 5)
+    held <- ages$ages[row, ]
+    expect_identical(ages$summary$age_mean[row], mean(held))
+    expect_identical(ages$summary$age_median[row], stats::median(held))
+    expect_identical(c(ages$summary$age_lower[row], ages$summary$age_upper[row]), shortest_interval(held))
+  }
+})
+
 test_that("ages without lengths, and choices that are not offered, are refused", {
   trees <- read_tree(text = c("((a:1,b:1):1,c:2);", "((a,b),c);"))
   expect_dendrokit_errors(list(

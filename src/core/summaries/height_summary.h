@@ -8,9 +8,11 @@
 //
 // Only the lowest and highest few heights need sorting: an HPD interval of
 // k heights and g gaps starts among the k - g lowest and ends among the
-// k - g highest, and the median is one or two order statistics. So a clade
-// held by every tree of a large sample costs a few linear passes, not a
-// sort.
+// k - g highest, and the median is one or two order statistics. A counting
+// pass into buckets of equal width finds them, and only the buckets that
+// hold them are ordered (selection over all the heights where the buckets
+// cannot split them). So a clade held by every tree of a large sample costs
+// a few linear passes, not a sort.
 #include <cstddef>
 
 namespace dendrokit {
