@@ -38,6 +38,9 @@ suppressPackageStartupMessages({
   library(ape)
 })
 options("TreeDist-cluster" = NULL)
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+# For time_in_fresh_process(); the clocks below are this script's own.
+source(file.path(bench_dir, "read_write.R"))
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 reps <- if (quick) 1 else 5
@@ -88,31 +91,19 @@ ape_clade_ages <- function(tree, phylos) {
   }, numeric(length(clades)))
 }
 
-# Runs tree_distance() of all pairs of the multiPhylo saved in `path` in a
-# fresh R process: its seconds, the resident memory before the call (the
-# sample, its indexes and R) and the peak while it runs (Linux: the peak is
-# reset through /proc/self/clear_refs just before the call).
+# tree_distance() of all pairs of the multiPhylo saved in `path`, in a fresh
+# R process (time_in_fresh_process() of bench/read_write.R): its seconds,
+# and the peak resident memory of the process while it runs (Linux: the
+# peak is reset through /proc/self/clear_refs just before the call; the
+# sample, its indexes and R are resident already).
 distance_in_fresh_process <- function(path) {
-  script <- tempfile(fileext = ".R")
-  on.exit(unlink(script))
-  writeLines(c(
-    "suppressMessages(library(dendrokit))",
-    sprintf("indexes <- tree_index(readRDS(%s))", deparse(path)),
-    "resident <- function(field) {",
-    "  status <- readLines('/proc/self/status')",
-    "  as.numeric(gsub('[^0-9]', '', grep(paste0('^', field), status, value = TRUE))) * 1024",
-    "}",
+  fresh <- time_in_fresh_process(c(
+    "indexes <- tree_index(readRDS(path))",
     "invisible(gc())",
-    "before <- resident('VmRSS')",
     "cat('5', file = '/proc/self/clear_refs')",
-    "started <- proc.time()[['elapsed']]",
-    "distances <- tree_distance(indexes)",
-    "seconds <- proc.time()[['elapsed']] - started",
-    "cat(seconds, before, resident('VmHWM'), length(distances), '\\n')"
-  ), script)
-  output <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)
-  values <- as.numeric(strsplit(trimws(output[length(output)]), " +")[[1]])
-  list(seconds = values[[1]], before = values[[2]], peak = values[[3]], pairs = values[[4]])
+    "distances <- step('distances', tree_distance(indexes))"
+  ), path)
+  list(seconds = fresh$steps[["distances"]], peak = fresh$peak)
 }
 
 started <- proc.time()[["elapsed"]]
@@ -241,7 +232,7 @@ for (row in seq_len(nrow(table))) {
 cat(sprintf("| RF, all pairs, fresh R process | %d trees of %d tips | %s | - | - | - | < 30 s %s, peak < 1 GB %s |\n",
             big_trees, big_tips, format_seconds(fresh$seconds), if (fresh$seconds < 30) "met" else "MISSED",
             if (fresh$peak < 2^30) "met" else "MISSED"))
-cat(sprintf("\nFresh process: %.0f distances; resident memory %.0f MB before the call (the sample, its indexes and R), ",
-            fresh$pairs, fresh$before / 2^20),
-    sprintf("peak %.0f MB while it ran (the answer alone is %.0f MB).\n", fresh$peak / 2^20, fresh$pairs * 8 / 2^20),
+cat(sprintf("\nFresh process: peak resident memory %.0f MB while the call ran, the sample, its indexes and R included ",
+            fresh$peak / 2^20),
+    sprintf("(the answer alone, %.0f distances, is %.0f MB).\n", pairs_of(big_trees), pairs_of(big_trees) * 8 / 2^20),
     sprintf("Run time of this script: %.0f s.\n", proc.time()[["elapsed"]] - started), sep = "")
