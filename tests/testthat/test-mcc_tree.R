@@ -21,6 +21,22 @@ test_that("mcc_tree() picks the tree and the score that phangorn::maxCladeCred()
   }
 })
 
+test_that("among trees of the same clades, whatever the order of their nodes, the first is chosen", {
+  skip_if_not_installed("ape")
+  skip_if_not_installed("phangorn")
+  for (seed in 1:3) {
+    phylos <- mixed_sample(seed, tips = 30, trees = 12)
+    chosen <- attr(mcc_tree(phylos), "sample_tree")
+    # The chosen tree again at the end, its children in the other order.
+    turned <- ape::rotateConstr(phylos[[chosen]], rev(phylos[[chosen]]$tip.label))
+    both <- c(phylos, turned)
+    for (score in c("log", "sum")) {
+      mcc <- mcc_tree(both, score = score)
+      expect_identical(attr(mcc, "sample_tree"), attr(mcc_tree(phylos, score = score), "sample_tree"))
+    }
+  }
+})
+
 test_that("clade ages are the heights of the tips' common ancestors, as ape finds them, in every tree", {
   skip_if_not_installed("ape")
   skip_if_not_installed("phangorn")
