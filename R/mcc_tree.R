@@ -61,22 +61,14 @@ mcc_tree <- function(trees, score = "log", heights = "keep") {
   check_choice(score, c("log", "sum"), "score", call)
   check_choice(heights, c("keep", "mean", "median"), "heights", call)
   trees <- sample_trees(trees, call)
-  unmeasured <- which(vapply(trees, function(tree) is.null(tree$edge_length), TRUE))
-  if (length(unmeasured) > 0 && heights != "keep") abort(no_lengths_message(unmeasured[1]), call)
   sample <- coded_sample(trees, call)
-  scores <- .Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes, colliding_fingerprints())[[score]]
-  best <- which.max(scores)
+  chosen <- .Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes, colliding_fingerprints(),
+                  score == "log", trees)
+  if (chosen$unmeasured > 0 && heights != "keep") abort(no_lengths_message(chosen$unmeasured), call)
+  best <- as.integer(chosen$best)
   tree <- trees[[best]]
-  ages <- if (length(unmeasured) == 0) sample_ages(tree, trees, call)
-  ids <- if (is.null(ages)) NULL else ages$ids
-  clades <- if (is.null(ages)) {
-    support <- clade_support(tree, trees)
-    data.frame(node = as.integer(names(support)), frequency = unname(support), height_mean = NA_real_,
-               height_median = NA_real_, height_lower = NA_real_, height_upper = NA_real_)
-  } else {
-    held_ages <- lapply(seq_along(ids), function(row) ages$age[row, ages$monophyletic[row, ]])
-    data.frame(node = ids, frequency = rowMeans(ages$monophyletic), age_summary(held_ages, "height"))
-  }
+  clades <- data.frame(node = chosen$ids, frequency = chosen$count / length(trees), height_mean = chosen$mean,
+                       height_median = chosen$median, height_lower = chosen$lower, height_upper = chosen$upper)
   clades <- clades[order(clades$node), ]
   rownames(clades) <- NULL
   phylo <- as_phylo(tree)
@@ -88,7 +80,7 @@ mcc_tree <- function(trees, score = "log", heights = "keep") {
     height[clades$node] <- clades[[paste0("height_", heights)]]
     phylo$edge.length <- height[phylo$edge[, 1]] - height[phylo$edge[, 2]]
   }
-  structure(tree_index(phylo), sample_tree = best, credibility = scores[best], clades = clades)
+  structure(tree_index(phylo), sample_tree = best, credibility = chosen$credibility, clades = clades)
 }
 
 #' @rdname mcc_tree
@@ -100,47 +92,20 @@ clade_ages <- function(tree, trees) {
   tree <- as_tree_index(tree, call)
   unmeasured <- which(vapply(trees, function(each) is.null(each$edge_length), TRUE))
   if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
-  ages <- sample_ages(tree, trees, call)
+  sample <- coded_sample(trees, call, tree = tree)
+  ages <- .Call(`_dendrokit_rcpp_cladeAges`, sample$tree_handle, sample$tree_codes, sample$handles, sample$codes,
+                lapply(trees, `[[`, "edge"), lapply(trees, `[[`, "edge_length"))
   by_id <- order(ages$ids)
   age <- ages$age[by_id, , drop = FALSE]
   dimnames(age) <- list(ages$ids[by_id], names(trees))
   summary <- data.frame(node = ages$ids[by_id], monophyletic = rowMeans(ages$monophyletic[by_id, , drop = FALSE]),
-                        age_summary(lapply(seq_len(nrow(age)), function(row) age[row, ]), "age"))
+                        age_mean = ages$mean[by_id], age_median = ages$median[by_id], age_lower = ages$lower[by_id],
+                        age_upper = ages$upper[by_id])
   list(ages = age, summary = summary)
-}
-
-# The native ages of the clades of `tree` in each of `trees` (whose lengths
-# are there): ids, age and monophyletic.
-sample_ages <- function(tree, trees, call) {
-  sample <- coded_sample(trees, call, tree = tree)
-  .Call(`_dendrokit_rcpp_cladeAges`, sample$tree_handle, sample$tree_codes, sample$handles, sample$codes,
-        lapply(trees, `[[`, "edge"), lapply(trees, `[[`, "edge_length"))
 }
 
 no_lengths_message <- function(number) {
   sprintf("tree %d has no edge lengths: heights and ages need them", number)
-}
-
-# The mean, median and 95% HPD interval of each vector of `values`, as
-# columns named after `prefix`.
-age_summary <- function(values, prefix) {
-  intervals <- vapply(values, highest_density_interval, numeric(2))
-  summary <- data.frame(vapply(values, mean, 0), vapply(values, stats::median, 0), intervals[1, ], intervals[2, ])
-  names(summary) <- paste0(prefix, c("_mean", "_median", "_lower", "_upper"))
-  summary
-}
-
-# The shortest interval of sorted values that holds `mass` of them, as
-# coda::HPDinterval() takes it.
-highest_density_interval <- function(values, mass = 0.95) {
-  values <- sort(values)
-  count <- length(values)
-  if (count == 0) return(c(NA_real_, NA_real_))
-  if (count == 1) return(c(values, values))
-  gap <- max(1, min(count - 1, round(count * mass)))
-  starts <- seq_len(count - gap)
-  best <- which.min(values[starts + gap] - values[starts])
-  c(values[best], values[best + gap])
 }
 
 # One of `choices`, refused otherwise.

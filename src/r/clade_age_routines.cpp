@@ -2,9 +2,9 @@
 
 #include "core/index/ancestor_jumps.h"
 #include "core/summaries/clade_table.h"
+#include "core/summaries/height_summary.h"
 #include "r/r_vectors.h"
 #include "r/sample_preorders.h"
-#include "core/summaries/split_distances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,63 +16,212 @@ namespace dendrokit {
 namespace {
 
 // The root distance of each rank of a tree, by the lengths of its edge
-// rows: each rank's parent is the last rank still open above it.
-void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths, R_xlen_t number,
-                    std::vector<double>& distances) {
-  if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
-    Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
+// rows: each rank's parent is the last rank still open above it. Its
+// buffers are kept from tree to tree.
+class RootDistances {
+public:
+  const std::vector<double>& of(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths,
+                                R_xlen_t number) {
+    if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
+      Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
+    }
+    const R_xlen_t rows = Rf_nrows(edge);
+    if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
+      Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
+    }
+    above.assign(index.slots.size(), 0);
+    const int* children = INTEGER(edge) + rows;
+    const double* length_of_row = REAL(lengths);
+    for (R_xlen_t row = 0; row < rows; ++row) {
+      const std::uint32_t slot = index.slots.find(children[row]);
+      if (slot < above.size()) above[slot] = length_of_row[row];
+    }
+    distances.assign(tree.rank_count, 0);
+    open.clear();
+    for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
+      while (!open.empty() && tree.range_ends[open.back()] <= rank) open.pop_back();
+      if (!open.empty()) distances[rank] = distances[open.back()] + above[index.order.slot_at(rank)];
+      open.push_back(rank);
+    }
+    return distances;
   }
-  const R_xlen_t rows = Rf_nrows(edge);
-  if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
-    Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
-  }
-  std::vector<double> above(index.slots.size(), 0);
-  const int* children = INTEGER(edge) + rows;
-  for (R_xlen_t row = 0; row < rows; ++row) {
-    const std::uint32_t slot = index.slots.find(children[row]);
-    if (slot < above.size()) above[slot] = REAL(lengths)[row];
-  }
-  distances.assign(tree.rank_count, 0);
+
+private:
+  std::vector<double> above;
   std::vector<std::uint32_t> open;
-  for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
-    while (!open.empty() && tree.range_ends[open.back()] <= rank) open.pop_back();
-    if (!open.empty()) distances[rank] = distances[open.back()] + above[index.order.slot_at(rank)];
-    open.push_back(rank);
+  std::vector<double> distances;
+};
+
+// Sums of logs of frequencies in fixed point, 2^-90 the unit: a log of a
+// frequency of n trees of 2^32 or fewer has no bit below it, so that each
+// term is exact, and 2^32 such terms of at most 23 in size stay below 2^127.
+__extension__ typedef __int128 FixedPoint;
+constexpr int fixed_point_bits = 90;
+FixedPoint to_fixed_point(double value) { return static_cast<FixedPoint>(std::ldexp(value, fixed_point_bits)); }
+double from_fixed_point(FixedPoint value) { return std::ldexp(static_cast<double>(value), -fixed_point_bits); }
+
+// The summary of heights, NA (not NaN) where there is none, as R gives it.
+HeightSummary r_summary(double* values, std::size_t count) {
+  HeightSummary summary = summarise_heights(values, count);
+  for (double* field : {&summary.mean, &summary.median, &summary.lower, &summary.upper}) {
+    if (std::isnan(*field)) *field = NA_REAL;
   }
+  return summary;
 }
 
 }  // namespace
 
-SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide) {
+SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects) {
   const bool colliding = flag_of(collide, "collide");
+  const bool logs = flag_of(byLogs, "byLogs");
   check_sample(trees, codes);
+  if (treeObjects != R_NilValue && (TYPEOF(treeObjects) != VECSXP || XLENGTH(treeObjects) != XLENGTH(trees))) {
+    Rcpp::stop("treeObjects must be NULL or a list, one element per tree");
+  }
+  R_xlen_t unmeasured = 0;
+  for (R_xlen_t tree = 0; treeObjects != R_NilValue && tree < XLENGTH(treeObjects) && unmeasured == 0; ++tree) {
+    if (field_of(VECTOR_ELT(treeObjects, tree), "edge_length") == R_NilValue) unmeasured = tree + 1;
+  }
+  const bool dated = treeObjects != R_NilValue && unmeasured == 0;
   InterruptCountdown work;
   CladeTable table(tip_count_of(codes), true, keys_of(colliding));
-  TreePreorder preorder;
-  TreeClades clades;
+  const std::uint32_t tips = table.tip_count();
   const R_xlen_t tree_count = XLENGTH(trees);
+
+  // Pass 1: every tree entered, the entries of its inner ranks kept in
+  // pre-order, so that neither the scores nor the heights enter it again.
+  TreePreorder preorder;
+  std::vector<std::uint32_t> inner_entries;
+  inner_entries.reserve(static_cast<std::size_t>(tree_count) * tips);
+  std::vector<std::size_t> first_inner{0};
   for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
-    const std::vector<std::uint32_t>& entries = table.enter(
-        preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), table.tip_count(), tree, work), true, work);
-    std::vector<std::uint32_t> kept;
-    for (const std::uint32_t entry : entries) {
-      if (listed(table, entry)) kept.push_back(entry);
+    const PreorderTips read = preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work);
+    const std::vector<std::uint32_t>& entries = table.enter(read, true, work);
+    for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
+      if (read.range_ends[rank] != rank + 1) inner_entries.push_back(entries[rank]);
     }
-    clades.add(std::move(kept));
+    first_inner.push_back(inner_entries.size());
   }
-  Rcpp::NumericVector log_score(allocate_vector(REALSXP, tree_count));
-  Rcpp::NumericVector sum_score(allocate_vector(REALSXP, tree_count));
-  for (std::uint32_t tree = 0; tree < clades.tree_count(); ++tree) {
-    double logs = 0, sum = 0;
-    for (std::uint32_t at = clades.first[tree]; at < clades.first[tree + 1]; ++at) {
-      const double frequency = static_cast<double>(table.count(clades.entries[at])) / table.trees_counted();
-      logs += std::log(frequency);
-      sum += frequency;
+
+  // The scores, each clade of a tree once, as sums in fixed point: integer
+  // sums do not depend on the order of their terms, so trees of the same
+  // clades score exactly alike and the first of them is chosen, as
+  // which.max() chooses.
+  const std::uint32_t entry_count = table.entry_count();
+  std::vector<FixedPoint> log_frequency(entry_count, 0);
+  std::vector<std::uint32_t> scored_count(entry_count, 0);
+  for (std::uint32_t entry = tips; entry < entry_count; ++entry) {
+    if (!listed(table, entry)) continue;
+    log_frequency[entry] = to_fixed_point(std::log(static_cast<double>(table.count(entry)) / table.trees_counted()));
+    scored_count[entry] = table.count(entry);
+  }
+  // An entry that is no listed clade (a tip's, below a node of one child)
+  // adds nothing.
+  std::vector<std::uint32_t> scored_in(entry_count, CladeTable::none);
+  R_xlen_t best = 0;
+  FixedPoint best_logs = 0;
+  std::uint64_t best_counts = 0;
+  for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
+    FixedPoint tree_logs = 0;
+    std::uint64_t tree_counts = 0;
+    for (std::size_t at = first_inner[tree]; at < first_inner[tree + 1]; ++at) {
+      const std::uint32_t entry = inner_entries[at];
+      if (scored_in[entry] == static_cast<std::uint32_t>(tree)) continue;
+      scored_in[entry] = static_cast<std::uint32_t>(tree);
+      tree_logs += log_frequency[entry];
+      tree_counts += scored_count[entry];
     }
-    log_score[tree] = logs;
-    sum_score[tree] = sum;
+    if (tree == 0 || (logs ? tree_logs > best_logs : tree_counts > best_counts)) {
+      best = tree;
+      best_logs = tree_logs;
+      best_counts = tree_counts;
+    }
+    work.add(first_inner[tree + 1] - first_inner[tree]);
   }
-  return Rcpp::List::create(Rcpp::Named("log") = log_score, Rcpp::Named("sum") = sum_score);
+
+  // The chosen tree's inner nodes, each with its clade's place among the
+  // clades dated (a node of one child shares its child's).
+  const PreorderTips chosen = preorder.read(VECTOR_ELT(trees, best), VECTOR_ELT(codes, best), tips, best, work);
+  const TreeIndex& chosen_index = preorder.index();
+  std::vector<std::uint32_t> dated_of_entry(entry_count, CladeTable::none);
+  std::vector<std::uint32_t> dated_entries;
+  Rcpp::IntegerVector ids = new_id_vector(first_inner[best + 1] - first_inner[best]);
+  Rcpp::IntegerVector count = new_id_vector(ids.size());
+  std::vector<std::uint32_t> node_dated;
+  std::size_t node = 0;
+  for (std::uint32_t rank = 0; rank < chosen.rank_count; ++rank) {
+    if (chosen.range_ends[rank] == rank + 1) continue;
+    const std::uint32_t entry = inner_entries[first_inner[best] + node];
+    if (dated_of_entry[entry] == CladeTable::none) {
+      dated_of_entry[entry] = static_cast<std::uint32_t>(dated_entries.size());
+      dated_entries.push_back(entry);
+    }
+    node_dated.push_back(dated_of_entry[entry]);
+    ids[node] = chosen_index.slots.id_of(chosen_index.order.slot_at(rank));
+    count[node] = static_cast<int>(table.count(entry));
+    ++node;
+  }
+
+  // Pass 2: each tree's heights of the clades dated that it holds, each at
+  // the lowest of its nodes (ranks backwards: a node of one child lies above
+  // its child), gathered clade by clade.
+  std::vector<HeightSummary> summaries(dated_entries.size(), HeightSummary{NA_REAL, NA_REAL, NA_REAL, NA_REAL});
+  if (dated) {
+    std::vector<std::size_t> first_height(dated_entries.size() + 1, 0);
+    for (std::size_t place = 0; place < dated_entries.size(); ++place) {
+      first_height[place + 1] = first_height[place] + table.count(dated_entries[place]);
+    }
+    std::vector<double> heights(first_height.back());
+    std::vector<std::size_t> filled(first_height.begin(), first_height.end() - 1);
+    std::vector<std::uint32_t> dated_in(dated_entries.size(), CladeTable::none);
+    RootDistances root_distances;
+    // The codes were checked in pass 1; only a dated tip needs them again.
+    const bool dates_tips = std::any_of(dated_entries.begin(), dated_entries.end(),
+                                        [&](std::uint32_t entry) { return entry < tips; });
+    for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
+      const PreorderTips read = dates_tips
+                                    ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
+                                    : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
+      const SEXP object = VECTOR_ELT(treeObjects, tree);
+      const std::vector<double>& distances =
+          root_distances.of(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"), tree);
+      double youngest = -INFINITY;
+      for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
+        if (read.range_ends[rank] == rank + 1) youngest = std::max(youngest, distances[rank]);
+      }
+      std::size_t at = first_inner[tree + 1];
+      for (std::uint32_t rank = read.rank_count; rank-- > 0;) {
+        const bool tip = read.range_ends[rank] == rank + 1;
+        if (tip && !dates_tips) continue;
+        const std::uint32_t entry = tip ? read.tip_codes[rank] : inner_entries[--at];
+        const std::uint32_t place = dated_of_entry[entry];
+        if (place == CladeTable::none || dated_in[place] == static_cast<std::uint32_t>(tree)) continue;
+        dated_in[place] = static_cast<std::uint32_t>(tree);
+        heights[filled[place]++] = youngest - distances[rank];
+      }
+      work.add(read.rank_count);
+    }
+    for (std::size_t place = 0; place < dated_entries.size(); ++place) {
+      summaries[place] = r_summary(heights.data() + first_height[place], first_height[place + 1] - first_height[place]);
+      work.add(first_height[place + 1] - first_height[place]);
+    }
+  }
+  Rcpp::NumericVector mean(allocate_vector(REALSXP, ids.size())), median(allocate_vector(REALSXP, ids.size())),
+      lower(allocate_vector(REALSXP, ids.size())), upper(allocate_vector(REALSXP, ids.size()));
+  for (std::size_t row = 0; row < node_dated.size(); ++row) {
+    const HeightSummary& summary = summaries[node_dated[row]];
+    mean[row] = summary.mean;
+    median[row] = summary.median;
+    lower[row] = summary.lower;
+    upper[row] = summary.upper;
+  }
+  const double credibility = logs ? from_fixed_point(best_logs)
+                                  : static_cast<double>(best_counts) / static_cast<double>(table.trees_counted());
+  return Rcpp::List::create(Rcpp::Named("best") = static_cast<double>(best + 1),
+                            Rcpp::Named("credibility") = credibility,
+                            Rcpp::Named("unmeasured") = static_cast<double>(unmeasured), Rcpp::Named("ids") = ids,
+                            Rcpp::Named("count") = count, Rcpp::Named("mean") = mean, Rcpp::Named("median") = median,
+                            Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper);
 }
 
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths) {
@@ -108,12 +257,13 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
   // first, the first and last of its tips' ranks there, whose common
   // ancestor is the clade's.
   TreePreorder preorder;
-  std::vector<double> distances;
+  RootDistances root_distances;
   std::vector<std::uint32_t> tip_rank(tips), tips_before, first(reference.rank_count), last(reference.rank_count);
   for (R_xlen_t number = 0; number < tree_count; ++number) {
     const PreorderTips sampled = preorder.read(VECTOR_ELT(trees, number), VECTOR_ELT(codes, number), tips, number, work);
     const TreeIndex& index = preorder.index();
-    root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number, distances);
+    const std::vector<double>& distances =
+        root_distances.of(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number);
     tips_before.assign(sampled.rank_count + 1, 0);
     double youngest = -INFINITY;
     for (std::uint32_t rank = 0; rank < sampled.rank_count; ++rank) {
@@ -147,8 +297,22 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
     }
     work.add(sampled.rank_count + nodes);
   }
+  Rcpp::NumericVector mean(allocate_vector(REALSXP, nodes)), median(allocate_vector(REALSXP, nodes)),
+      lower(allocate_vector(REALSXP, nodes)), upper(allocate_vector(REALSXP, nodes));
+  std::vector<double> row_ages(tree_count);
+  for (R_xlen_t node = 0; node < nodes; ++node) {
+    for (R_xlen_t number = 0; number < tree_count; ++number) row_ages[number] = age[node + nodes * number];
+    const HeightSummary summary = r_summary(row_ages.data(), row_ages.size());
+    mean[node] = summary.mean;
+    median[node] = summary.median;
+    lower[node] = summary.lower;
+    upper[node] = summary.upper;
+    work.add(tree_count);
+  }
   return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("age") = age,
-                            Rcpp::Named("monophyletic") = monophyletic);
+                            Rcpp::Named("monophyletic") = monophyletic, Rcpp::Named("mean") = mean,
+                            Rcpp::Named("median") = median, Rcpp::Named("lower") = lower,
+                            Rcpp::Named("upper") = upper);
 }
 
 }  // namespace dendrokit

@@ -205,11 +205,10 @@ test_that("long runs of cheap lookups answer a time limit: ranked common ancesto
     quote(clade_size(tree, many))
   )
   on.exit(setTimeLimit(cpu = Inf, elapsed = Inf), add = TRUE)
-  # A limit well below the calls' own time (about 0.2 s for the common
-  # ancestors here), which a limit of 0.3 s was not where a collection of
-  # garbage did not happen to slow them.
+  # Each call takes a fifth of a second or more on a fast machine: a limit
+  # far below that is reached inside the native loop on any machine.
   for (call in calls) {
-    setTimeLimit(elapsed = 0.1)
+    setTimeLimit(elapsed = 0.05)
     expect_error(eval(call), "time limit", label = deparse(call))
     setTimeLimit(cpu = Inf, elapsed = Inf)
   }
