@@ -225,6 +225,10 @@ extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEX
   return call_helper(rcpp_cladeAges, treeSEXP, treeCodesSEXP, treesSEXP, codesSEXP, edgesSEXP, lengthsSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_readTreeSample(SEXP textSEXP, SEXP keepCommentsSEXP, SEXP skipSEXP, SEXP thinSEXP) {
+  return refusing_frame([&] { return rcpp_readTreeSample(textSEXP, keepCommentsSEXP, skipSEXP, thinSEXP); });
+}
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -267,6 +271,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
     {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
     {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
+    {"_dendrokit_rcpp_readTreeSample", (DL_FUNC)&_dendrokit_rcpp_readTreeSample, 4},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

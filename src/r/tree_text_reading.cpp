@@ -8,6 +8,8 @@
 #include "r/tree_handle.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -142,9 +144,19 @@ SEXP r_tree_of(const ParsedTree& tree, SEXP edge, StoredTreeLabels& labels, bool
   return object;
 }
 
-}  // namespace
+// A count argument of the selection: a whole number from `least`, or Inf
+// where `infinite` allows it (as SIZE_MAX).
+std::size_t count_of(SEXP value, double least, bool infinite, const char* message) {
+  if (TYPEOF(value) != REALSXP || XLENGTH(value) != 1) stop_routine_argument(message);
+  const double number = REAL(value)[0];
+  if (infinite && number == R_PosInf) return SIZE_MAX;
+  if (!(number >= least) || number != std::floor(number) || number > 9007199254740992.0) {
+    stop_routine_argument(message);
+  }
+  return static_cast<std::size_t>(number);
+}
 
-SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
+SEXP read_tree_indexes(SEXP text, SEXP keep_comments, TreeSelection& selection) {
   if (!is_flag(keep_comments)) stop_routine_argument("`comments` must be TRUE or FALSE");
   const bool is_path = TYPEOF(text) == STRSXP && XLENGTH(text) == 1 && STRING_ELT(text, 0) != NA_STRING;
   if (TYPEOF(text) != RAWSXP && !is_path) {
@@ -163,7 +175,7 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
       size = file->size();
     }
     const char* bytes = is_path ? file->data() : reinterpret_cast<const char*>(RAW(text));
-    read_tree_text(bytes, size, keep, read);
+    read_tree_text(bytes, size, keep, selection, read);
   } catch (const std::bad_alloc&) {
     stop_text_too_large(static_cast<double>(size));
   }
@@ -210,6 +222,22 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
     });
   }
   return result;
+}
+
+}  // namespace
+
+SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
+  TreeSelection every_tree;
+  return read_tree_indexes(text, keep_comments, every_tree);
+}
+
+SEXP rcpp_readTreeSample(SEXP text, SEXP keep_comments, SEXP skip, SEXP thin) {
+  const std::size_t every = count_of(thin, 1, false, "`thin` must be a whole number from 1");
+  const std::size_t burn_in = count_of(skip, 0, true, "`skip` must be a whole number from 0, or Inf");
+  TreeSelection selection(burn_in, every);
+  const Rcpp::List trees(read_tree_indexes(text, keep_comments, selection));
+  return Rcpp::List::create(Rcpp::Named("trees") = trees,
+                            Rcpp::Named("trees_seen") = static_cast<double>(selection.trees_seen()));
 }
 
 }  // namespace dendrokit

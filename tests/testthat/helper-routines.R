@@ -390,5 +390,19 @@ routine_table <- list(
       ))
     },
     answers = "list"
+  ),
+  # A burn-in and a thinning of a few random trees; Inf only counts them.
+  `_dendrokit_rcpp_readTreeSample` = routine_row(
+    draw = function(pool) {
+      text <- or_hostile(charToRaw(paste(vapply(seq_len(sample.int(4, 1)), function(tree) random_newick(sample.int(6, 1)),
+                                                ""), collapse = "\n")))
+      skip <- sample(c(0, 1, 2, 5, Inf, -1, 0.5), 1)
+      no_tree_call(list(text, or_hostile(runif(1) < 0.5), or_hostile(skip), or_hostile(sample(c(1, 2, 3, 0), 1))))
+    },
+    answers = "list",
+    check = function(args, answer) {
+      seen <- answer$trees_seen
+      if (!is.numeric(seen) || length(seen) != 1 || length(answer$trees) > seen) "no count of the trees seen" else ""
+    }
   )
 )

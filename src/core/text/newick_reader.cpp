@@ -5,6 +5,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -341,17 +342,72 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
   }
 }
 
+// The next `byte` at or after `from`, found again only once the scan has
+// passed the one found before, so that a tree of many comments is searched
+// once over for each kind of byte; `end` when there is none.
+struct NextByte {
+  const char* found = nullptr;
+  const char* next(const char* from, const char* end, char byte) {
+    if (found == nullptr || (found < from && found != end)) {
+      const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+      found = hit == nullptr ? end : static_cast<const char*>(hit);
+    }
+    return found;
+  }
+};
+
+bool skip_newick_tree(TextCursor& cursor) {
+  const char* at = cursor.at;
+  const char* const end = cursor.end;
+  NextByte semicolon, quote, comment, colon;
+  bool any_colon = false;
+  const auto refuse_at_end = [&]() {
+    cursor.at = end;
+    stop_semicolon_missing(cursor.place());
+  };
+  while (true) {
+    const char* stop = semicolon.next(at, end, ';');
+    const char* special = std::min(quote.next(at, end, '\''), comment.next(at, end, '['));
+    const char* plain_end = std::min(stop, special);
+    any_colon = any_colon || colon.next(at, end, ':') < plain_end;
+    cursor.work.add(static_cast<std::size_t>(plain_end - at) / 256 + 1);
+    if (plain_end == end) refuse_at_end();
+    if (plain_end == stop) {
+      cursor.at = stop + 1;
+      return any_colon;
+    }
+    if (*special == '\'') {
+      // A doubled quote inside reads as two quoted runs: the end is the same.
+      const void* close = std::memchr(special + 1, '\'', static_cast<std::size_t>(end - special - 1));
+      if (close == nullptr) refuse_at_end();
+      at = static_cast<const char*>(close) + 1;
+      continue;
+    }
+    std::size_t depth = 1;
+    const char* byte = special;
+    while (++byte != end && (*byte != ']' || --depth != 0)) depth += *byte == '[';
+    if (byte == end) refuse_at_end();
+    at = byte + 1;
+  }
+}
+
 // Comments before a tree go to its root; those after the last ';' belong to
 // no tree.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees) {
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
+                       std::vector<ParsedTree>& trees) {
   const char* next_tree = cursor.at;
   cursor.skip_blanks();
   if (cursor.at_end()) stop_text_empty(cursor.place());
   while (true) {
     cursor.at = next_tree;
-    ParsedTree tree;
-    read_newick_tree(cursor, keep_comments, !trees.empty(), texts, tree);
-    trees.push_back(std::move(tree));
+    const bool follows_a_tree = selection.trees_seen() > 0;
+    if (selection.take_next()) {
+      ParsedTree tree;
+      read_newick_tree(cursor, keep_comments, follows_a_tree, texts, tree);
+      trees.push_back(std::move(tree));
+    } else {
+      skip_newick_tree(cursor);
+    }
     next_tree = cursor.at;
     cursor.skip_blanks();
     if (cursor.at_end()) return;

@@ -19,6 +19,7 @@
 // root, with its label and length ("a;", or ";" for one without a label),
 // as write_tree() writes a lone node.
 #include "core/text/text_cursor.h"
+#include "core/text/tree_selection.h"
 
 #include <cstdint>
 #include <limits>
@@ -71,8 +72,18 @@ struct ParsedTree {
 void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tree, TextArena& texts,
                       ParsedTree& tree);
 
-// Reads the trees of a Newick text up to its end.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees);
+// Moves the cursor past the ';' that ends the tree at it (blanks and
+// comments before it included), outside quotes and comments, without
+// reading the tree: its faults but a missing ';' go unseen. Gives whether a
+// ':' stands in it outside quotes and comments (whether the tree has
+// lengths). A text that ends first is refused as a tree without its ';', at
+// the text's end.
+bool skip_newick_tree(TextCursor& cursor);
+
+// Reads the trees of a Newick text up to its end, those that `selection`
+// keeps; the others are skipped.
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
+                       std::vector<ParsedTree>& trees);
 
 }  // namespace dendrokit
 

@@ -169,19 +169,43 @@ void renumber_tips(ParsedTree& tree, const std::vector<std::size_t>& rank) {
   }
 }
 
-// The labels of a block's trees translated through its table, and their
-// tips numbered as read_nexus_trees says. A tree of one node has its one
-// label translated too.
+// What the numbering of a block's trees reads of all of them, those left
+// out included: their number, whether every one and whether none has a
+// ':', and the first (read even when left out, by its tips' order).
+struct BlockTrees {
+  std::size_t count = 0;
+  bool all_with_colon = true;
+  bool none_with_colon = true;
+  ParsedTree first;
+  bool first_kept = false;
+
+  void add(bool with_colon) {
+    ++count;
+    all_with_colon = all_with_colon && with_colon;
+    none_with_colon = none_with_colon && !with_colon;
+  }
+};
+
+// The labels of a block's kept trees translated through its table, and
+// their tips numbered as read_nexus_trees says. A tree of one node has its
+// one label translated too.
 void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<ParsedTree>::iterator last,
-                          const TranslateTable& table) {
+                          const TranslateTable& table, const BlockTrees& block) {
   if (first == last || table.empty()) return;
-  const bool all_with_colon = std::all_of(first, last, [](const ParsedTree& tree) { return tree.any_length; });
-  const bool none_with_colon = std::none_of(first, last, [](const ParsedTree& tree) { return tree.any_length; });
-  const bool by_first_tree = none_with_colon && last - first > 1;
-  // Tips of the first tree by their first place in it; other labels rank
-  // after all of its tips.
+  const bool all_with_colon = block.all_with_colon;
+  const bool by_first_tree = block.none_with_colon && block.count > 1;
+  // Tips of the block's first tree by their first place in it; other labels
+  // rank after all of its tips.
   boost::unordered_flat_map<std::string_view, std::size_t, std::hash<std::string_view>> first_tree_rank;
-  const std::size_t first_tree_tips = first->tip_labels.size();
+  const ParsedTree& first_tree = block.first_kept ? *first : block.first;
+  const std::size_t first_tree_tips = first_tree.tip_labels.size();
+  if (by_first_tree) {
+    for (std::size_t tip = 0; tip < first_tree_tips; ++tip) {
+      const TextSpan label = first_tree.tip_labels[tip];
+      const auto entry = table.find(label.view());
+      first_tree_rank.emplace(entry != table.end() ? entry->second.label.view() : label.view(), tip);
+    }
+  }
   std::vector<std::size_t> rank;
   for (auto tree = first; tree != last; ++tree) {
     if (tree->parents.empty()) {
@@ -198,11 +222,6 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
       if (entry != table.end()) label = entry->second.label;
     }
     if (by_first_tree) {
-      if (tree == first) {
-        for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
-          first_tree_rank.emplace(tree->tip_labels[tip].view(), tip);
-        }
-      }
       for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
         const auto found = first_tree_rank.find(tree->tip_labels[tip].view());
         rank[tip] = found != first_tree_rank.end() ? found->second : first_tree_tips + tip;
@@ -212,20 +231,24 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
   }
 }
 
-// Reads a TREES block through its END. A text that stops inside it leaves
-// its reason in `unfinished`, once the trees completed before are kept.
-void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees,
-                      std::string& unfinished) {
+// Reads a TREES block through its END, keeping the trees that `selection`
+// keeps. A text that stops inside it leaves its reason in `unfinished`,
+// once the trees completed before are kept.
+void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
+                      std::vector<ParsedTree>& trees, std::string& unfinished) {
   TranslateTable table;
+  BlockTrees block;
   const std::size_t first_tree = trees.size();
   bool tree_cut = false;
   bool ended = false;
   TextSpan cut_name;
+  // Trees completed in the whole text so far, kept or not.
+  const auto completed = [&]() { return selection.trees_seen() - (tree_cut ? 1 : 0); };
   try {
     while (!ended) {
       cursor.skip_blanks();
       if (cursor.at_end()) {
-        if (trees.empty()) stop_nexus_trees_block_not_ended(cursor.place());
+        if (completed() == 0) stop_nexus_trees_block_not_ended(cursor.place());
         break;
       }
       if (cursor.take_word("translate")) {
@@ -233,7 +256,19 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, 
       } else if (cursor.take_word("tree") || cursor.take_word("utree")) {
         cut_name = TextSpan{};
         tree_cut = true;
-        read_tree_command(cursor, keep_comments, texts, cut_name, trees);
+        const bool kept = selection.take_next();
+        if (kept) {
+          read_tree_command(cursor, keep_comments, texts, cut_name, trees);
+          block.add(trees.back().any_length);
+          if (block.count == 1) block.first_kept = true;
+        } else if (block.count == 0) {
+          std::vector<ParsedTree> first;
+          read_tree_command(cursor, false, texts, cut_name, first);
+          block.first = std::move(first.back());
+          block.add(block.first.any_length);
+        } else {
+          block.add(skip_newick_tree(cursor));
+        }
         tree_cut = false;
       } else {
         const bool ends = cursor.take_word("end") || cursor.take_word("endblock");
@@ -242,13 +277,13 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, 
       }
     }
   } catch (const Refusal& refusal) {
-    if (!refusal.text_ended || trees.empty()) throw;
+    if (!refusal.text_ended || completed() == 0) throw;
     cursor.at = cursor.end;
   }
   if (!ended) {
     unfinished = unfinished_nexus_warning(cursor.place(), trees.size(), tree_cut, cut_name.view());
   }
-  translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table);
+  translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table, block);
 }
 
 }  // namespace
@@ -258,12 +293,15 @@ bool starts_as_nexus(TextCursor cursor) {
   return cursor.take_word("#nexus");
 }
 
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees,
-                      std::string& unfinished) {
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
+                      std::vector<ParsedTree>& trees, std::string& unfinished) {
   cursor.skip_blanks();
   cursor.take_word("#nexus");
-  // The block being read, named in the warning of a text that stops in it.
+  // The block being read, named in the warning of a text that stops in it,
+  // and the trees completed before it (a TREES block that stops in a tree
+  // gives up only when none came before).
   TextSpan block;
+  std::size_t complete_trees = 0;
   try {
     while (unfinished.empty()) {
       block = TextSpan{};
@@ -275,7 +313,8 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, 
         const bool trees_block = cursor.take_word("trees");
         skip_command(cursor);
         if (trees_block) {
-          read_trees_block(cursor, keep_comments, texts, trees, unfinished);
+          read_trees_block(cursor, keep_comments, selection, texts, trees, unfinished);
+          complete_trees = selection.trees_seen();
         } else {
           skip_block(cursor);
         }
@@ -287,11 +326,11 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, 
     // Trees complete before a later block that a running analysis is still
     // writing (MrBayes' own block, say) are kept, as the trees of an
     // unfinished TREES block are.
-    if (!refusal.text_ended || trees.empty()) throw;
+    if (!refusal.text_ended || complete_trees == 0) throw;
     cursor.at = cursor.end;
     unfinished = unfinished_nexus_block_warning(cursor.place(), trees.size(), block.view());
   }
-  if (trees.empty()) stop_nexus_without_trees(cursor.place());
+  if (selection.trees_seen() == 0) stop_nexus_without_trees(cursor.place());
 }
 
 }  // namespace dendrokit
