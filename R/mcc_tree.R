@@ -142,11 +142,3 @@ highest_density_interval <- function(values, mass = 0.95) {
   best <- which.min(values[starts + gap] - values[starts])
   c(values[best], values[best + gap])
 }
-
-# One of `choices`, refused otherwise.
-check_choice <- function(value, choices, arg, call) {
-  if (!is.character(value) || length(value) != 1 || !value %in% choices) {
-    abort(sprintf("`%s` must be one of %s, not %s", arg, paste0("\"", choices, "\"", collapse = ", "),
-                  shown_value(value)), call)
-  }
-}
