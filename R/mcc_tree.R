@@ -56,21 +56,22 @@
 #' if (requireNamespace("phangorn", quietly = TRUE)) {
 #'   print(phangorn::maxCladeCred(as_phylo(trees), tree = FALSE))
 #' }
-mcc_tree <- function(trees, score = "log", heights = "keep") {
+mcc_tree <- function(trees, score = "log", heights = "keep", skip = 0, thin = 1) {
   call <- sys.call()
   check_choice(score, c("log", "sum"), "score", call)
   check_choice(heights, c("keep", "mean", "median"), "heights", call)
-  trees <- sample_trees(trees, call)
-  unmeasured <- which(vapply(trees, function(tree) is.null(tree$edge_length), TRUE))
+  sample <- summary_sample(trees, call, skip, thin)
+  # A file sample is read again for the ages, and must have lengths.
+  unmeasured <- if (is.null(sample$paths)) which(vapply(sample$trees, function(tree) is.null(tree$edge_length), TRUE))
   if (length(unmeasured) > 0 && heights != "keep") abort(no_lengths_message(unmeasured[1]), call)
-  sample <- coded_sample(trees, call)
-  scores <- .Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes, colliding_fingerprints())[[score]]
+  scores <- native_summary(.Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes,
+                                 colliding_fingerprints()), call)[[score]]
   best <- which.max(scores)
-  tree <- trees[[best]]
-  ages <- if (length(unmeasured) == 0) sample_ages(tree, trees, call)
+  tree <- sample_tree(sample, best, call)
+  ages <- if (length(unmeasured) == 0) sample_ages(tree, sample, call)
   ids <- if (is.null(ages)) NULL else ages$ids
   clades <- if (is.null(ages)) {
-    support <- clade_support(tree, trees)
+    support <- clade_support(tree, sample$trees)
     data.frame(node = as.integer(names(support)), frequency = unname(support), height_mean = NA_real_,
                height_median = NA_real_, height_lower = NA_real_, height_upper = NA_real_)
   } else {
@@ -94,27 +95,36 @@ mcc_tree <- function(trees, score = "log", heights = "keep") {
 #' @rdname mcc_tree
 #' @param tree A tree index (or `phylo` object) whose clades to date.
 #' @export
-clade_ages <- function(tree, trees) {
+clade_ages <- function(tree, trees, skip = 0, thin = 1) {
   call <- sys.call()
-  trees <- sample_trees(trees, call)
+  if (!is.character(trees)) {
+    trees <- sample_trees(trees, call)
+    unmeasured <- which(vapply(trees, function(each) is.null(each$edge_length), TRUE))
+    if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
+  }
   tree <- as_tree_index(tree, call)
-  unmeasured <- which(vapply(trees, function(each) is.null(each$edge_length), TRUE))
-  if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
-  ages <- sample_ages(tree, trees, call)
+  sample <- summary_sample(trees, call, skip, thin)
+  ages <- sample_ages(tree, sample, call)
   by_id <- order(ages$ids)
   age <- ages$age[by_id, , drop = FALSE]
-  dimnames(age) <- list(ages$ids[by_id], names(trees))
+  dimnames(age) <- list(ages$ids[by_id], names(sample$trees))
   summary <- data.frame(node = ages$ids[by_id], monophyletic = rowMeans(ages$monophyletic[by_id, , drop = FALSE]),
                         age_summary(lapply(seq_len(nrow(age)), function(row) age[row, ]), "age"))
   list(ages = age, summary = summary)
 }
 
-# The native ages of the clades of `tree` in each of `trees` (whose lengths
-# are there): ids, age and monophyletic.
-sample_ages <- function(tree, trees, call) {
-  sample <- coded_sample(trees, call, tree = tree)
-  .Call(`_dendrokit_rcpp_cladeAges`, sample$tree_handle, sample$tree_codes, sample$handles, sample$codes,
-        lapply(trees, `[[`, "edge"), lapply(trees, `[[`, "edge_length"))
+# The native ages of the clades of `tree` in each tree of `sample` (as
+# summary_sample() gives it, with lengths): ids, age and monophyletic.
+sample_ages <- function(tree, sample, call) {
+  if (is.null(sample$paths)) {
+    trees <- sample$trees
+    coded <- coded_sample(trees, call, tree = tree)
+    return(.Call(`_dendrokit_rcpp_cladeAges`, coded$tree_handle, coded$tree_codes, coded$handles, coded$codes,
+                 lapply(trees, `[[`, "edge"), lapply(trees, `[[`, "edge_length")))
+  }
+  labelled <- with_tree_codes(sample, tree, call)
+  native_summary(.Call(`_dendrokit_rcpp_cladeAges`, labelled$tree_handle, labelled$tree_codes, sample$handles, NULL,
+                       NULL, NULL), call)
 }
 
 no_lengths_message <- function(number) {

@@ -5,19 +5,23 @@
 \alias{clade_ages}
 \title{Maximum clade credibility tree, and the ages of clades across a sample}
 \usage{
-mcc_tree(trees, score = "log", heights = "keep")
+mcc_tree(trees, score = "log", heights = "keep", skip = 0, thin = 1)
 
-clade_ages(tree, trees)
+clade_ages(tree, trees, skip = 0, thin = 1)
 }
 \arguments{
 \item{trees}{A list of tree indexes (as \code{\link[=read_tree]{read_tree()}} gives several) or a
-\code{multiPhylo}.}
+\code{multiPhylo}; or the paths of plain tree files, read tree by tree (see
+below).}
 
 \item{score}{\code{"log"} (the product of the clades' frequencies) or \code{"sum"}.}
 
 \item{heights}{\code{"keep"} the chosen tree's node heights, or set them to the
 \code{"mean"} or \code{"median"} height of each clade in the trees that hold it.
 Tips keep their heights.}
+
+\item{skip, thin}{For paths: the burn-in left out of each file and the
+thinning after it, as \code{\link[=read_tree]{read_tree()}} takes them.}
 
 \item{tree}{A tree index (or \code{phylo} object) whose clades to date.}
 }

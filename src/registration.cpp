@@ -11,6 +11,7 @@
 #include "r/call_frames.h"
 #include "r/clade_age_routines.h"
 #include "core/common/errors.h"
+#include "r/file_sample_routines.h"
 #include "r/id_conversion.h"
 #include "r/index_summary.h"
 #include "r/induced_subtree.h"
@@ -229,6 +230,12 @@ extern "C" SEXP _dendrokit_rcpp_readTreeSample(SEXP textSEXP, SEXP keepCommentsS
   return refusing_frame([&] { return rcpp_readTreeSample(textSEXP, keepCommentsSEXP, skipSEXP, thinSEXP); });
 }
 
+extern "C" SEXP _dendrokit_rcpp_openTreeFiles(SEXP pathsSEXP, SEXP skipSEXP, SEXP thinSEXP) {
+  return call_helper(rcpp_openTreeFiles, pathsSEXP, skipSEXP, thinSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_treeFileCounts(SEXP sampleSEXP) { return call_helper(rcpp_treeFileCounts, sampleSEXP); }
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -272,6 +279,8 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
     {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
     {"_dendrokit_rcpp_readTreeSample", (DL_FUNC)&_dendrokit_rcpp_readTreeSample, 4},
+    {"_dendrokit_rcpp_openTreeFiles", (DL_FUNC)&_dendrokit_rcpp_openTreeFiles, 3},
+    {"_dendrokit_rcpp_treeFileCounts", (DL_FUNC)&_dendrokit_rcpp_treeFileCounts, 1},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

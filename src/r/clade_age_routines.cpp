@@ -1,5 +1,6 @@
 #include "r/clade_age_routines.h"
 
+#include "core/common/refusals.h"
 #include "core/index/ancestor_jumps.h"
 #include "core/summaries/clade_table.h"
 #include "r/r_vectors.h"
@@ -9,28 +10,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace dendrokit {
 
 namespace {
 
-// The root distance of each rank of a tree, by the lengths of its edge
-// rows: each rank's parent is the last rank still open above it.
-void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths, R_xlen_t number,
-                    std::vector<double>& distances) {
-  if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
-    Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
-  }
-  const R_xlen_t rows = Rf_nrows(edge);
-  if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
-    Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
-  }
+// The root distance of each rank of a tree, by the lengths of its edge rows
+// (each row's child id and length): each rank's parent is the last rank
+// still open above it.
+void root_distances(const TreeIndex& index, const PreorderTips& tree, const int* children, const double* lengths,
+                    std::size_t rows, std::vector<double>& distances) {
   std::vector<double> above(index.slots.size(), 0);
-  const int* children = INTEGER(edge) + rows;
-  for (R_xlen_t row = 0; row < rows; ++row) {
+  for (std::size_t row = 0; row < rows; ++row) {
     const std::uint32_t slot = index.slots.find(children[row]);
-    if (slot < above.size()) above[slot] = REAL(lengths)[row];
+    if (slot < above.size()) above[slot] = lengths[row];
   }
   distances.assign(tree.rank_count, 0);
   std::vector<std::uint32_t> open;
@@ -41,25 +36,37 @@ void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge,
   }
 }
 
+// The same, by a tree's R edge matrix and lengths (`number` names it in the
+// refusals).
+void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths, R_xlen_t number,
+                    std::vector<double>& distances) {
+  if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
+    Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
+  }
+  const R_xlen_t rows = Rf_nrows(edge);
+  if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
+    Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
+  }
+  root_distances(index, tree, INTEGER(edge) + rows, REAL(lengths), static_cast<std::size_t>(rows), distances);
+}
+
 }  // namespace
 
 SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide) {
   const bool colliding = flag_of(collide, "collide");
-  check_sample(trees, codes);
+  SampleTrees sample(trees, codes);
   InterruptCountdown work;
-  CladeTable table(tip_count_of(codes), true, keys_of(colliding));
-  TreePreorder preorder;
+  CladeTable table(sample.tip_count(), true, keys_of(colliding));
   TreeClades clades;
-  const R_xlen_t tree_count = XLENGTH(trees);
-  for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
-    const std::vector<std::uint32_t>& entries = table.enter(
-        preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), table.tip_count(), tree, work), true, work);
+  sample.for_each([&](std::size_t, const SampledTree& tree) {
+    const std::vector<std::uint32_t>& entries = table.enter(tree.preorder, true, work);
     std::vector<std::uint32_t> kept;
     for (const std::uint32_t entry : entries) {
       if (listed(table, entry)) kept.push_back(entry);
     }
     clades.add(std::move(kept));
-  }
+  }, work);
+  const R_xlen_t tree_count = static_cast<R_xlen_t>(clades.tree_count());
   Rcpp::NumericVector log_score(allocate_vector(REALSXP, tree_count));
   Rcpp::NumericVector sum_score(allocate_vector(REALSXP, tree_count));
   for (std::uint32_t tree = 0; tree < clades.tree_count(); ++tree) {
@@ -76,13 +83,14 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide) {
 }
 
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths) {
-  check_sample(trees, codes);
-  if (TYPEOF(edges) != VECSXP || TYPEOF(lengths) != VECSXP || XLENGTH(edges) != XLENGTH(trees) ||
-      XLENGTH(lengths) != XLENGTH(trees)) {
+  SampleTrees sample(trees, codes);
+  const bool from_files = TYPEOF(trees) == EXTPTRSXP;
+  if (!from_files && (TYPEOF(edges) != VECSXP || TYPEOF(lengths) != VECSXP || XLENGTH(edges) != XLENGTH(trees) ||
+                      XLENGTH(lengths) != XLENGTH(trees))) {
     Rcpp::stop("edges and lengths must be lists, one element per tree");
   }
   InterruptCountdown work;
-  const std::uint32_t tips = tip_count_of(codes);
+  const std::uint32_t tips = sample.tip_count();
   TreePreorder reference_preorder;
   const PreorderTips reference = reference_preorder.read(tree, treeCodes, tips, -1, work);
   const TreeIndex& reference_index = reference_preorder.index();
@@ -93,27 +101,31 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
     reference_tips_before[rank + 1] = reference_tips_before[rank] + (is_tip ? 1 : 0);
     if (!is_tip) inner.push_back(rank);
   }
-  const R_xlen_t nodes = static_cast<R_xlen_t>(inner.size());
-  const R_xlen_t tree_count = XLENGTH(trees);
+  const std::size_t nodes = inner.size();
   Rcpp::IntegerVector ids = new_id_vector(inner.size());
-  for (R_xlen_t node = 0; node < nodes; ++node) {
+  for (std::size_t node = 0; node < nodes; ++node) {
     ids[node] = reference_index.slots.id_of(reference_index.order.slot_at(inner[node]));
   }
-  Rcpp::NumericVector age(allocate_vector(REALSXP, nodes * tree_count));
-  Rcpp::LogicalVector monophyletic(allocate_vector(LGLSXP, nodes * tree_count));
-  age.attr("dim") = Rcpp::Dimension(nodes, tree_count);
-  monophyletic.attr("dim") = Rcpp::Dimension(nodes, tree_count);
+  // Node by node for each tree, as the matrices hold them by columns.
+  std::vector<double> ages;
+  std::vector<int> monophyletic;
 
   // Per tree: the rank of each tip, then for each node of `tree`, children
   // first, the first and last of its tips' ranks there, whose common
   // ancestor is the clade's.
-  TreePreorder preorder;
   std::vector<double> distances;
   std::vector<std::uint32_t> tip_rank(tips), tips_before, first(reference.rank_count), last(reference.rank_count);
-  for (R_xlen_t number = 0; number < tree_count; ++number) {
-    const PreorderTips sampled = preorder.read(VECTOR_ELT(trees, number), VECTOR_ELT(codes, number), tips, number, work);
-    const TreeIndex& index = preorder.index();
-    root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number, distances);
+  sample.for_each([&](std::size_t number, const SampledTree& sampled_tree) {
+    const PreorderTips& sampled = sampled_tree.preorder;
+    const TreeIndex& index = *sampled_tree.index;
+    if (!from_files) {
+      root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number),
+                     static_cast<R_xlen_t>(number), distances);
+    } else if (sampled_tree.lengths == nullptr) {
+      stop_sample_refused("tree " + std::to_string(number + 1) + " has no edge lengths: heights and ages need them");
+    } else {
+      root_distances(index, sampled, sampled_tree.children, sampled_tree.lengths, sampled_tree.rows, distances);
+    }
     tips_before.assign(sampled.rank_count + 1, 0);
     double youngest = -INFINITY;
     for (std::uint32_t rank = 0; rank < sampled.rank_count; ++rank) {
@@ -136,19 +148,27 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
         last[rank] = std::max(last[rank], last[child]);
       }
     }
-    for (R_xlen_t node = 0; node < nodes; ++node) {
+    for (std::size_t node = 0; node < nodes; ++node) {
       const std::uint32_t rank = inner[node];
       const std::uint32_t meeting = index.order.rank(
           common_ancestor_slot(index, index.order.slot_at(first[rank]), index.order.slot_at(last[rank])));
       const std::uint32_t clade_tips = reference_tips_before[reference.range_ends[rank]] - reference_tips_before[rank];
       const std::uint32_t meeting_tips = tips_before[sampled.range_ends[meeting]] - tips_before[meeting];
-      age[node + nodes * number] = youngest - distances[meeting];
-      monophyletic[node + nodes * number] = clade_tips == meeting_tips;
+      ages.push_back(youngest - distances[meeting]);
+      monophyletic.push_back(clade_tips == meeting_tips);
     }
     work.add(sampled.rank_count + nodes);
-  }
+  }, work);
+  const R_xlen_t tree_count = nodes == 0 ? 0 : static_cast<R_xlen_t>(ages.size() / nodes);
+  const R_xlen_t rows = static_cast<R_xlen_t>(nodes);
+  Rcpp::NumericVector age(allocate_vector(REALSXP, rows * tree_count));
+  Rcpp::LogicalVector held(allocate_vector(LGLSXP, rows * tree_count));
+  std::copy(ages.begin(), ages.end(), age.begin());
+  std::copy(monophyletic.begin(), monophyletic.end(), held.begin());
+  age.attr("dim") = Rcpp::Dimension(rows, tree_count);
+  held.attr("dim") = Rcpp::Dimension(rows, tree_count);
   return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("age") = age,
-                            Rcpp::Named("monophyletic") = monophyletic);
+                            Rcpp::Named("monophyletic") = held);
 }
 
 }  // namespace dendrokit

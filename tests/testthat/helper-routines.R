@@ -352,7 +352,7 @@ routine_table <- list(
     draw = function(pool) {
       sample <- draw_sample()
       no_tree_call(list(
-        sample$handles, sample$codes, or_hostile(runif(1) < 0.5), or_hostile(as.double(sample.int(3, 1))),
+        sample$handles, sample$codes, or_hostile(runif(1) < 0.5), or_hostile(sample(c(0.5, 0.75, 1, 2), 1)),
         or_hostile(runif(1) < 0.3)
       ))
     },
@@ -404,5 +404,24 @@ routine_table <- list(
       seen <- answer$trees_seen
       if (!is.numeric(seen) || length(seen) != 1 || length(answer$trees) > seen) "no count of the trees seen" else ""
     }
+  ),
+  # A small file sample, or a path that is no file; its counts, or any
+  # value for its handle.
+  `_dendrokit_rcpp_openTreeFiles` = routine_row(
+    draw = function(pool) {
+      path <- tempfile(fileext = ".tre")
+      writeLines(c("((a:1,b:1):1,c:2);", "((a:1,c:1):1,b:2);", "((b:1,c:1):1,a:2);"), path)
+      paths <- if (runif(1) < 0.2) paste0(path, ".missing") else path
+      no_tree_call(list(or_hostile(paths), or_hostile(sample(c(0, 1, 0.5, 3), 1)), or_hostile(sample(c(1, 2), 1))))
+    },
+    answers = "list"
+  ),
+  `_dendrokit_rcpp_treeFileCounts` = routine_row(
+    draw = function(pool) {
+      path <- tempfile(fileext = ".tre")
+      writeLines(c("((a:1,b:1):1,c:2);", "((a:1,c:1):1,b:2);"), path)
+      no_tree_call(list(or_hostile(.Call(dendrokit:::`_dendrokit_rcpp_openTreeFiles`, path, 0, 1)$sample)))
+    },
+    answers = "list"
   )
 )

@@ -393,18 +393,22 @@ bool skip_newick_tree(TextCursor& cursor) {
 
 // Comments before a tree go to its root; those after the last ';' belong to
 // no tree.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
-                       std::vector<ParsedTree>& trees) {
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                       TextArena& texts, std::vector<ParsedTree>& trees) {
   const char* next_tree = cursor.at;
   cursor.skip_blanks();
   if (cursor.at_end()) stop_text_empty(cursor.place());
   while (true) {
     cursor.at = next_tree;
     const bool follows_a_tree = selection.trees_seen() > 0;
-    if (selection.take_next()) {
+    if (selection.take_next(cursor.at)) {
       ParsedTree tree;
       read_newick_tree(cursor, keep_comments, follows_a_tree, texts, tree);
-      trees.push_back(std::move(tree));
+      if (sink) {
+        sink(tree);
+      } else {
+        trees.push_back(std::move(tree));
+      }
     } else {
       skip_newick_tree(cursor);
     }

@@ -22,6 +22,7 @@
 #include "core/text/tree_selection.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -80,10 +81,17 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
 // the text's end.
 bool skip_newick_tree(TextCursor& cursor);
 
+// What a read does with each tree it keeps, as soon as it is read: empty to
+// keep it in the read's vector of trees; else a function given the tree,
+// with its labels translated (a Nexus tree's tips numbered in the order
+// they appear), which the read lets go after. A read of trees one at a time
+// then holds one tree, not all of them.
+typedef std::function<void(ParsedTree& tree)> TreeSink;
+
 // Reads the trees of a Newick text up to its end, those that `selection`
-// keeps; the others are skipped.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
-                       std::vector<ParsedTree>& trees);
+// keeps, into `trees` or to `sink`; the others are skipped.
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                       TextArena& texts, std::vector<ParsedTree>& trees);
 
 }  // namespace dendrokit
 

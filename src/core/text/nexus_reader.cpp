@@ -186,6 +186,22 @@ struct BlockTrees {
   }
 };
 
+// The labels of one tree translated through its table (a tree of one node
+// has its one label translated too).
+void translate_labels(ParsedTree& tree, const TranslateTable& table) {
+  if (table.empty()) return;
+  if (tree.parents.empty()) {
+    const auto entry = table.find(tree.node_labels[0].view());
+    if (entry != table.end()) tree.node_labels[0] = entry->second.label;
+    tree.any_node_label = tree.node_labels[0].size > 0;
+    return;
+  }
+  for (TextSpan& label : tree.tip_labels) {
+    const auto entry = table.find(label.view());
+    if (entry != table.end()) label = entry->second.label;
+  }
+}
+
 // The labels of a block's kept trees translated through its table, and
 // their tips numbered as read_nexus_trees says. A tree of one node has its
 // one label translated too.
@@ -209,9 +225,7 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
   std::vector<std::size_t> rank;
   for (auto tree = first; tree != last; ++tree) {
     if (tree->parents.empty()) {
-      const auto entry = table.find(tree->node_labels[0].view());
-      if (entry != table.end()) tree->node_labels[0] = entry->second.label;
-      tree->any_node_label = tree->node_labels[0].size > 0;
+      translate_labels(*tree, table);
       continue;
     }
     rank.assign(tree->tip_labels.size(), 0);
@@ -234,8 +248,8 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
 // Reads a TREES block through its END, keeping the trees that `selection`
 // keeps. A text that stops inside it leaves its reason in `unfinished`,
 // once the trees completed before are kept.
-void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
-                      std::vector<ParsedTree>& trees, std::string& unfinished) {
+void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                      TextArena& texts, std::vector<ParsedTree>& trees, std::string& unfinished) {
   TranslateTable table;
   BlockTrees block;
   const std::size_t first_tree = trees.size();
@@ -256,11 +270,17 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& sel
       } else if (cursor.take_word("tree") || cursor.take_word("utree")) {
         cut_name = TextSpan{};
         tree_cut = true;
-        const bool kept = selection.take_next();
+        const bool kept = selection.take_next(cursor.at);
         if (kept) {
           read_tree_command(cursor, keep_comments, texts, cut_name, trees);
           block.add(trees.back().any_length);
-          if (block.count == 1) block.first_kept = true;
+          if (sink) {
+            translate_labels(trees.back(), table);
+            sink(trees.back());
+            trees.pop_back();
+          } else if (block.count == 1) {
+            block.first_kept = true;
+          }
         } else if (block.count == 0) {
           std::vector<ParsedTree> first;
           read_tree_command(cursor, false, texts, cut_name, first);
@@ -283,7 +303,7 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& sel
   if (!ended) {
     unfinished = unfinished_nexus_warning(cursor.place(), trees.size(), tree_cut, cut_name.view());
   }
-  translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table, block);
+  if (!sink) translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table, block);
 }
 
 }  // namespace
@@ -293,8 +313,8 @@ bool starts_as_nexus(TextCursor cursor) {
   return cursor.take_word("#nexus");
 }
 
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
-                      std::vector<ParsedTree>& trees, std::string& unfinished) {
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                      TextArena& texts, std::vector<ParsedTree>& trees, std::string& unfinished) {
   cursor.skip_blanks();
   cursor.take_word("#nexus");
   // The block being read, named in the warning of a text that stops in it,
@@ -313,7 +333,7 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& sel
         const bool trees_block = cursor.take_word("trees");
         skip_command(cursor);
         if (trees_block) {
-          read_trees_block(cursor, keep_comments, selection, texts, trees, unfinished);
+          read_trees_block(cursor, keep_comments, selection, sink, texts, trees, unfinished);
           complete_trees = selection.trees_seen();
         } else {
           skip_block(cursor);

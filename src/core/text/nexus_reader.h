@@ -42,8 +42,10 @@ bool starts_as_nexus(TextCursor cursor);
 // block or command, gives the trees completed before; the text of
 // `unfinished` then says where it stops. Such a text without a complete
 // tree, and every other fault, is refused.
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, TextArena& texts,
-                      std::vector<ParsedTree>& trees, std::string& unfinished);
+// With a `sink`, each kept tree goes to it as soon as its labels are
+// translated, its tips numbered in the order they appear.
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                      TextArena& texts, std::vector<ParsedTree>& trees, std::string& unfinished);
 
 }  // namespace dendrokit
 

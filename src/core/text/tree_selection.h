@@ -8,6 +8,7 @@
 // parsed. Without R.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace dendrokit {
 
@@ -20,13 +21,19 @@ public:
   // None: a read that only counts the trees.
   static TreeSelection none() { return TreeSelection(SIZE_MAX, 1); }
 
-  // Whether the next tree is kept; counts it as seen.
-  bool take_next() {
+  // Whether the next tree, which starts at `at` (or at the blanks before
+  // it), is kept; counts it as seen.
+  bool take_next(const char* at) {
+    if (reached) reached(at);
     const std::size_t number = seen++;
     return number >= skip && (number - skip) % thin == 0;
   }
   // The trees asked about so far, kept or not.
   std::size_t trees_seen() const { return seen; }
+
+  // When set, told where each tree starts, before it is read or skipped:
+  // the text before it is read through.
+  std::function<void(const char* at)> reached;
 
 private:
   std::size_t skip = 0;

@@ -31,6 +31,11 @@ struct ReadTrees {
 void read_tree_text(const char* text, std::size_t size, bool keep_comments, TreeSelection& selection,
                     ReadTrees& result);
 
+// As above, each kept tree handed to `sink` as it is read (see TreeSink)
+// instead of kept in `result.trees`.
+void read_tree_text(const char* text, std::size_t size, bool keep_comments, TreeSelection& selection,
+                    const TreeSink& sink, ReadTrees& result);
+
 }  // namespace dendrokit
 
 #endif
