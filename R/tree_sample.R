@@ -86,7 +86,9 @@ with_tree_codes <- function(sample, tree, call) {
   labelled <- .Call(`_dendrokit_rcpp_labelSample`, list(sample$labels, tree$tip_label))
   if (!is.null(labelled$fault)) {
     message <- label_fault_message(labelled$fault, FALSE)
-    abort(sub("tree 1$", "the trees of the files", sub("^the tips of tree 2", "the tips of `tree`", message)), call)
+    message <- sub("^the tips of tree 2 differ from those of tree 1:",
+                   "the tips of `tree` differ from those of the trees of the files:", message)
+    abort(gsub("which tree 1 lacks", "which the files' trees lack", message, fixed = TRUE), call)
   }
   sample$tree_handle <- open_tree(tree, call)$handle
   sample$tree_codes <- labelled$codes[[2]]

@@ -8,8 +8,7 @@ tree_distance(trees, other = NULL, rooted = FALSE, normalize = FALSE)
 }
 \arguments{
 \item{trees}{A list of tree indexes (as \code{\link[=read_tree]{read_tree()}} gives several) or a
-\code{multiPhylo}; or the paths of plain tree files, read tree by tree (see
-below).}
+\code{multiPhylo}.}
 
 \item{other}{\code{NULL}, a tree index (or \code{phylo} object), or a list of them
 (or a \code{multiPhylo}).}
