@@ -342,15 +342,21 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
   }
 }
 
-// The next `byte` at or after `from`, found again only once the scan has
-// passed the one found before, so that a tree of many comments is searched
-// once over for each kind of byte; `end` when there is none.
+// The next `byte` at or after `from` and before `limit` (`limit` when there
+// is none), found again only once the scan has passed the one found before,
+// or goes past where the last search stopped: a tree of many comments is
+// searched once over for each kind of byte, and no search runs past the
+// tree's ';'.
 struct NextByte {
   const char* found = nullptr;
-  const char* next(const char* from, const char* end, char byte) {
-    if (found == nullptr || (found < from && found != end)) {
-      const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-      found = hit == nullptr ? end : static_cast<const char*>(hit);
+  const char* searched_to = nullptr;
+  const char* next(const char* from, const char* limit, char byte) {
+    const bool none_before = found != nullptr && found == searched_to;
+    if (found == nullptr || found < from || (none_before && searched_to < limit)) {
+      const char* start = none_before && found >= from ? searched_to : from;
+      const void* hit = std::memchr(start, byte, static_cast<std::size_t>(limit - start));
+      found = hit == nullptr ? limit : static_cast<const char*>(hit);
+      searched_to = limit;
     }
     return found;
   }
@@ -367,9 +373,9 @@ bool skip_newick_tree(TextCursor& cursor) {
   };
   while (true) {
     const char* stop = semicolon.next(at, end, ';');
-    const char* special = std::min(quote.next(at, end, '\''), comment.next(at, end, '['));
+    const char* special = std::min(quote.next(at, stop, '\''), comment.next(at, stop, '['));
     const char* plain_end = std::min(stop, special);
-    any_colon = any_colon || colon.next(at, end, ':') < plain_end;
+    any_colon = any_colon || colon.next(at, plain_end, ':') < plain_end;
     cursor.work.add(static_cast<std::size_t>(plain_end - at) / 256 + 1);
     if (plain_end == end) refuse_at_end();
     if (plain_end == stop) {
