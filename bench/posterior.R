@@ -18,7 +18,8 @@
 #
 #   Rscript bench/posterior.R [--quick] [directory]
 # (--quick: 1,800 trees; the files go to `directory`, a temporary one by
-# default, and are removed at the end.)
+# default, removed at the end; a sample already written to a directory
+# given is read again as it is.)
 suppressPackageStartupMessages({
   library(dendrokit)
   library(ape)
@@ -101,9 +102,11 @@ megabytes <- function(bytes) sprintf("%.1f MB", bytes / 2^20)
 
 trees <- if (quick) 1800 else 18000
 path <- file.path(directory, "posterior.trees")
-written <- system.time(write_beast_sample(path, trees, 522))[["elapsed"]]
+if (!file.exists(path)) {
+  written <- system.time(write_beast_sample(path, trees, 522))[["elapsed"]]
+  cat(sprintf("wrote %d trees of 522 tips, %s, in %.1f s\n", trees, megabytes(file.size(path)), written))
+}
 size <- file.size(path)
-cat(sprintf("wrote %d trees of 522 tips, %s, in %.1f s\n", trees, megabytes(size), written))
 
 measured <- run_measured(c(
   sprintf("mcc <- mcc_tree('%s', heights = 'mean')", path),

@@ -150,10 +150,15 @@ void read_tree_command(TextCursor& cursor, bool keep_comments, TextArena& texts,
 void renumber_tips(ParsedTree& tree, const std::vector<std::size_t>& rank) {
   const std::size_t tips = rank.size();
   if (std::is_sorted(rank.begin(), rank.end())) return;
+  // A counting sort: ranks are below the table's size plus the tips, so a
+  // tree of n tips costs O(n + table), where a comparison sort cost
+  // O(n log n) with a stable sort's buffer.
+  const std::size_t rank_bound = *std::max_element(rank.begin(), rank.end()) + 1;
+  std::vector<std::size_t> first_of_rank(rank_bound + 1, 0);
+  for (const std::size_t value : rank) ++first_of_rank[value + 1];
+  for (std::size_t value = 0; value < rank_bound; ++value) first_of_rank[value + 1] += first_of_rank[value];
   std::vector<ReadNode> by_rank(tips);
-  for (std::size_t tip = 0; tip < tips; ++tip) by_rank[tip] = static_cast<ReadNode>(tip) + 1;
-  const auto rank_of = [&](ReadNode tip) { return rank[static_cast<std::size_t>(tip) - 1]; };
-  std::stable_sort(by_rank.begin(), by_rank.end(), [&](ReadNode a, ReadNode b) { return rank_of(a) < rank_of(b); });
+  for (std::size_t tip = 0; tip < tips; ++tip) by_rank[first_of_rank[rank[tip]]++] = static_cast<ReadNode>(tip) + 1;
   std::vector<ReadNode> new_number(tips + 1);
   std::vector<TextSpan> labels(tips);
   for (std::size_t place = 0; place < tips; ++place) {
