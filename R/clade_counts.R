@@ -101,7 +101,7 @@ clade_counts <- function(trees, rooted = TRUE, skip = 0, thin = 1) {
   check_flag(rooted, "rooted", call)
   sample <- summary_sample(trees, call, skip, thin)
   counted <- native_summary(.Call(`_dendrokit_rcpp_countClades`, sample$handles, sample$codes, rooted,
-                                  colliding_fingerprints()), call)
+                                  colliding_fingerprints()), call, sample)
   order <- order(counted$count, lengths(counted$tips), decreasing = TRUE, method = "radix")
   tips <- counted$tips[order]
   sizes <- lengths(tips)
@@ -126,7 +126,7 @@ clade_support <- function(tree, trees, rooted = TRUE, as_tree = FALSE, skip = 0,
   tree <- as_tree_index(tree, call)
   sample <- summary_sample(trees, call, skip, thin, tree = tree)
   supported <- native_summary(.Call(`_dendrokit_rcpp_cladeSupport`, sample$tree_handle, sample$tree_codes,
-                                    sample$handles, sample$codes, rooted, colliding_fingerprints()), call)
+                                    sample$handles, sample$codes, rooted, colliding_fingerprints()), call, sample)
   by_id <- order(supported$ids)
   support <- stats::setNames(supported$count[by_id] / supported$trees, supported$ids[by_id])
   if (!as_tree) return(support)
@@ -150,7 +150,7 @@ consensus_tree <- function(trees, p = 0.5, rooted = TRUE, skip = 0, thin = 1) {
   }
   sample <- summary_sample(trees, call, skip, thin)
   nested <- native_summary(.Call(`_dendrokit_rcpp_consensusClades`, sample$handles, sample$codes, rooted,
-                                 as.double(p), colliding_fingerprints()), call)
+                                 as.double(p), colliding_fingerprints()), call, sample)
   phylo <- structure(list(edge = nested$edge, tip.label = sample$labels, Nnode = length(nested$count),
                           node.label = frequency_labels(nested$count / nested$trees)), class = "phylo")
   tree_index(phylo)

@@ -65,10 +65,12 @@ mcc_tree <- function(trees, score = "log", heights = "keep", skip = 0, thin = 1)
   unmeasured <- if (is.null(sample$paths)) which(vapply(sample$trees, function(tree) is.null(tree$edge_length), TRUE))
   if (length(unmeasured) > 0 && heights != "keep") abort(no_lengths_message(unmeasured[1]), call)
   scores <- native_summary(.Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes,
-                                 colliding_fingerprints()), call)[[score]]
+                                 colliding_fingerprints()), call, sample)[[score]]
   best <- which.max(scores)
-  tree <- sample_tree(sample, best, call)
-  ages <- if (length(unmeasured) == 0) sample_ages(tree, sample, call)
+  # The first pass warned of an unfinished file already.
+  quietly <- function(expr) withCallingHandlers(expr, dendrokit_warning = function(warning) invokeRestart("muffleWarning"))
+  tree <- quietly(sample_tree(sample, best, call))
+  ages <- if (length(unmeasured) == 0) quietly(sample_ages(tree, sample, call))
   ids <- if (is.null(ages)) NULL else ages$ids
   clades <- if (is.null(ages)) {
     support <- clade_support(tree, sample$trees)
@@ -124,7 +126,7 @@ sample_ages <- function(tree, sample, call) {
   }
   labelled <- with_tree_codes(sample, tree, call)
   native_summary(.Call(`_dendrokit_rcpp_cladeAges`, labelled$tree_handle, labelled$tree_codes, sample$handles, NULL,
-                       NULL, NULL), call)
+                       NULL, NULL), call, sample)
 }
 
 no_lengths_message <- function(number) {

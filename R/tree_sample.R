@@ -115,12 +115,22 @@ opened_files <- function(paths, skip, thin, call) {
 }
 
 # A summary's routine, its failures (a file's text, tips that differ) as
-# dendrokit_errors.
-native_summary <- function(routine_call, call) {
+# dendrokit_errors; after a pass over the files of `sample`, a warning for
+# each Nexus file found unfinished (its complete trees were read), as
+# read_tree() warns.
+native_summary <- function(routine_call, call, sample = NULL) {
   force(call)
-  withCallingHandlers(routine_call, error = function(error) {
+  answer <- withCallingHandlers(routine_call, error = function(error) {
     if (!inherits(error, "dendrokit_error")) abort(conditionMessage(error), call)
   })
+  if (!is.null(sample$paths)) {
+    unfinished <- .Call(`_dendrokit_rcpp_treeFileCounts`, sample$handles)$unfinished
+    for (file in which(nzchar(unfinished))) {
+      warning(warningCondition(sprintf("%s: %s", encodeString(sample$paths[file], quote = "\""), unfinished[file]),
+                               class = "dendrokit_warning", call = call))
+    }
+  }
+  answer
 }
 
 # Tree `number` of the sample, read again from its file for a file sample.

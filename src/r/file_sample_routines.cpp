@@ -57,7 +57,8 @@ SEXP rcpp_treeFileCounts(SEXP sample) {
   const FileSample& files = file_sample_of(sample);
   return Rcpp::List::create(Rcpp::Named("kept") = counts_of(files.kept_per_file()),
                             Rcpp::Named("skipped") = counts_of(files.skipped_per_file()),
-                            Rcpp::Named("thin") = static_cast<double>(files.thinning()));
+                            Rcpp::Named("thin") = static_cast<double>(files.thinning()),
+                            Rcpp::Named("unfinished") = Rcpp::wrap(files.unfinished_per_file()));
 }
 
 }  // namespace dendrokit

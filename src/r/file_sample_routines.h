@@ -16,8 +16,9 @@ namespace dendrokit {
 // and the tip labels by which it codes tips. Checks `thin`, `skip`, `paths`.
 SEXP rcpp_openTreeFiles(SEXP paths, SEXP skip, SEXP thin);
 
-// The trees each file of a file sample gave at its last pass, and each
-// file's burn-in: list(kept, skipped, thin).
+// The trees each file of a file sample gave at its last pass, each file's
+// burn-in, and the warning of each Nexus file found unfinished ("" for
+// others): list(kept, skipped, thin, unfinished).
 SEXP rcpp_treeFileCounts(SEXP sample);
 
 }  // namespace dendrokit

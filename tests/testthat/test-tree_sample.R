@@ -88,3 +88,22 @@ test_that("a sample of files is refused with the reason, as a dendrokit_error", 
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = "dendrokit_error")
   }
 })
+
+test_that("an unfinished Nexus file gives its complete trees to a summary, with read_tree()'s warning", {
+  path <- withr::local_tempfile(fileext = ".nex")
+  writeLines(c("#NEXUS", "begin trees;", "translate 1 a, 2 b, 3 c;", "tree one = ((1:1,2:1):1,3:2);",
+               "tree two = ((1:1,3:1):1,2:2);", "tree three = ((2:1,"), path)
+  read <- suppressWarnings(read_tree(path))
+  expected <- tryCatch(read_tree(path), warning = conditionMessage)
+  for (summary in list(function(trees) clade_counts(trees), function(trees) mcc_tree(trees, heights = "mean"))) {
+    warnings <- list()
+    answer <- withCallingHandlers(summary(path), dendrokit_warning = function(warning) {
+      warnings[[length(warnings) + 1]] <<- conditionMessage(warning)
+      invokeRestart("muffleWarning")
+    })
+    expect_length(warnings, 1)
+    expect_identical(warnings[[1]], sprintf("%s: %s", encodeString(path, quote = "\""), expected))
+    if (is.data.frame(answer)) expect_equal(answer, clade_counts(read)) else expect_equal(attr(answer, "clades"),
+                                                                                        attr(mcc_tree(read, heights = "mean"), "clades"))
+  }
+})

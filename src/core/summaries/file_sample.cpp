@@ -50,6 +50,7 @@ FileSample::FileSample(std::vector<std::string> paths, double skip, std::size_t 
     skipped.push_back(burn_in);
   }
   kept.assign(this->paths.size(), 0);
+  unfinished.assign(this->paths.size(), std::string());
   // The first kept tree read alone, numbered as read_tree() numbers it, so
   // that its tips come in the order a list of the read trees gives them.
   for (std::size_t file = 0; file < this->paths.size() && labels.empty(); ++file) {
@@ -134,6 +135,7 @@ void FileSample::read_file(std::size_t file, const std::function<void(std::size_
   ReadTrees read;
   read_tree_text(text.data(), text.size(), false, selection, sink, read);
   kept[file] = kept_here;
+  unfinished[file] = read.unfinished;
 }
 
 }  // namespace dendrokit

@@ -48,6 +48,9 @@ public:
   const std::vector<std::string>& tip_labels() const { return labels; }
   // The trees kept from each file by the last pass.
   const std::vector<std::size_t>& kept_per_file() const { return kept; }
+  // For each file, the warning of a Nexus text that the last pass found
+  // unfinished (see read_nexus_trees), or empty.
+  const std::vector<std::string>& unfinished_per_file() const { return unfinished; }
   // The burn-in of each file, in trees.
   const std::vector<std::size_t>& skipped_per_file() const { return skipped; }
   std::size_t thinning() const { return thin; }
@@ -64,6 +67,7 @@ private:
   std::vector<std::string> paths;
   std::vector<std::size_t> skipped;
   std::vector<std::size_t> kept;
+  std::vector<std::string> unfinished;
   std::size_t thin;
   std::vector<std::string> labels;
   std::size_t trees_read = 0;

@@ -259,6 +259,7 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& sel
   BlockTrees block;
   const std::size_t first_tree = trees.size();
   bool tree_cut = false;
+  bool cut_tree_kept = false;
   bool ended = false;
   TextSpan cut_name;
   // Trees completed in the whole text so far, kept or not.
@@ -276,6 +277,7 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& sel
         cut_name = TextSpan{};
         tree_cut = true;
         const bool kept = selection.take_next(cursor.at);
+        cut_tree_kept = kept;
         if (kept) {
           read_tree_command(cursor, keep_comments, texts, cut_name, trees);
           block.add(trees.back().any_length);
@@ -306,7 +308,9 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& sel
     cursor.at = cursor.end;
   }
   if (!ended) {
-    unfinished = unfinished_nexus_warning(cursor.place(), trees.size(), tree_cut, cut_name.view());
+    // Kept trees, whether in `trees` or handed to the sink.
+    const std::size_t complete_kept = selection.trees_kept() - (tree_cut && cut_tree_kept ? 1 : 0);
+    unfinished = unfinished_nexus_warning(cursor.place(), complete_kept, tree_cut, cut_name.view());
   }
   if (!sink) translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table, block);
 }
@@ -353,7 +357,7 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& sel
     // unfinished TREES block are.
     if (!refusal.text_ended || complete_trees == 0) throw;
     cursor.at = cursor.end;
-    unfinished = unfinished_nexus_block_warning(cursor.place(), trees.size(), block.view());
+    unfinished = unfinished_nexus_block_warning(cursor.place(), selection.trees_kept(), block.view());
   }
   if (selection.trees_seen() == 0) stop_nexus_without_trees(cursor.place());
 }

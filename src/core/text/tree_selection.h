@@ -26,10 +26,14 @@ public:
   bool take_next(const char* at) {
     if (reached) reached(at);
     const std::size_t number = seen++;
-    return number >= skip && (number - skip) % thin == 0;
+    const bool taken = number >= skip && (number - skip) % thin == 0;
+    kept += taken;
+    return taken;
   }
   // The trees asked about so far, kept or not.
   std::size_t trees_seen() const { return seen; }
+  // The trees kept so far.
+  std::size_t trees_kept() const { return kept; }
 
   // When set, told where each tree starts, before it is read or skipped:
   // the text before it is read through.
@@ -39,6 +43,7 @@ private:
   std::size_t skip = 0;
   std::size_t thin = 1;
   std::size_t seen = 0;
+  std::size_t kept = 0;
 };
 
 }  // namespace dendrokit
