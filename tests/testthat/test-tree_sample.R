@@ -57,6 +57,13 @@ test_that("summaries of files read tree by tree are those of the trees read whol
   }
 })
 
+test_that("a file of trees of one node holds no clade, as a list of them holds none", {
+  path <- withr::local_tempfile(fileext = ".tre")
+  writeLines(c("a;", "a;"), path)
+  expect_equal(clade_counts(path), clade_counts(read_tree(path)))
+  expect_identical(nrow(clade_counts(path)), 0L)
+})
+
 test_that("a sample of files is refused with the reason, as a dendrokit_error", {
   paths <- local_runs()
   other <- withr::local_tempfile(fileext = ".tre")

@@ -33,6 +33,12 @@ std::string tip_fault(std::size_t number, const std::string& path, const std::ve
   return message;
 }
 
+// A tree of one node is that tip, labelled by the label the reader gives
+// its root, as read_tree() makes it.
+void as_tip_of_its_own(ParsedTree& tree) {
+  if (tree.parents.empty() && tree.tip_labels.empty()) tree.tip_labels.assign(1, tree.node_labels[0]);
+}
+
 }  // namespace
 
 FileSample::FileSample(std::vector<std::string> paths, double skip, std::size_t thin)
@@ -60,7 +66,7 @@ FileSample::FileSample(std::vector<std::string> paths, double skip, std::size_t 
     ReadTrees read;
     read_tree_text(text.data(), text.size(), false, first_only, read);
     if (read.trees.empty()) continue;
-    if (read.trees[0].tip_count() == 0) stop_sample_refused("tree 1 is a tree of one node, which holds no clade");
+    as_tip_of_its_own(read.trees[0]);
     for (const TextSpan& label : read.trees[0].tip_labels) labels.emplace_back(label.view());
   }
   if (labels.empty()) stop_sample_refused("`skip` leaves no tree in the files");
@@ -84,6 +90,7 @@ void FileSample::read_file(std::size_t file, const std::function<void(std::size_
   std::vector<bool> held;
   std::size_t kept_here = 0;
   const TreeSink sink = [&](ParsedTree& tree) {
+    as_tip_of_its_own(tree);
     const std::uint32_t tips = static_cast<std::uint32_t>(tree.tip_count());
     // Each tip's code by its label, and the labels that are not the sample's.
     code_of_id.assign(tips + 1, -1);
@@ -115,8 +122,9 @@ void FileSample::read_file(std::size_t file, const std::function<void(std::size_
       parents[row] = tree.id_of(tree.parents[row]);
       children[row] = tree.id_of(tree.children[row]);
     }
-    const std::unique_ptr<TreeIndex> index =
-        build_parent_first_tree_index(parents.data(), children.data(), rows, static_cast<int>(tips) + 1, work);
+    // The root is n + 1, or the one tip of a tree of one node.
+    const int root = rows == 0 ? 1 : static_cast<int>(tips) + 1;
+    const std::unique_ptr<TreeIndex> index = build_parent_first_tree_index(parents.data(), children.data(), rows, root, work);
     const TreeOrder& order = index->order;
     const std::uint32_t ranks = static_cast<std::uint32_t>(order.rank_count());
     ends.resize(ranks);
