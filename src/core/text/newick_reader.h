@@ -73,14 +73,6 @@ struct ParsedTree {
 void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tree, TextArena& texts,
                       ParsedTree& tree);
 
-// Moves the cursor past the ';' that ends the tree at it (blanks and
-// comments before it included), outside quotes and comments, without
-// reading the tree: its faults but a missing ';' go unseen. Gives whether a
-// ':' stands in it outside quotes and comments (whether the tree has
-// lengths). A text that ends first is refused as a tree without its ';', at
-// the text's end.
-bool skip_newick_tree(TextCursor& cursor);
-
 // What a read does with each tree it keeps, as soon as it is read: empty to
 // keep it in the read's vector of trees; else a function given the tree,
 // with its labels translated (a Nexus tree's tips numbered in the order

@@ -1,6 +1,7 @@
 #include "core/text/nexus_reader.h"
 
 #include "core/common/refusals.h"
+#include "core/text/tree_end_scan.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
