@@ -72,7 +72,7 @@
 #'
 #' @param trees A list of tree indexes (as [read_tree()] gives several) or a
 #'   `multiPhylo`; or the paths of plain tree files, read tree by tree (see
-#'   below).
+#'   "Reading files tree by tree" in [clade_counts()]).
 #' @param skip,thin For paths: the burn-in left out of each file and the
 #'   thinning after it, as [read_tree()] takes them.
 #' @param rooted `TRUE` to count clades, `FALSE` to count splits.

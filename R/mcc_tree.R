@@ -35,7 +35,9 @@
 #'   `frequency`, `height_mean`, `height_median`, `height_lower` and
 #'   `height_upper` (the 95% HPD interval), over the trees that hold the
 #'   node's clade. Every tree needs edge lengths, except with
-#'   `heights = "keep"`, where a sample without them gives `NA` heights.
+#'   `heights = "keep"`, where a sample without them gives `NA` heights (a
+#'   sample of files, whose trees are read again for their heights, needs
+#'   them always).
 #'
 #'   `clade_ages()`: a list of `ages`, a matrix with a row per inner node of
 #'   `tree` (named by its id) and a column per tree, and `summary`, a data

@@ -68,7 +68,8 @@ colliding_fingerprints <- function() isTRUE(getOption("dendrokit.colliding_finge
 # with `tree` its handle and codes; and `trees`, the list, or `paths`.
 summary_sample <- function(trees, call, skip = 0, thin = 1, tree = NULL) {
   if (!is.character(trees)) {
-    if (!identical(skip, 0) || !identical(thin, 1)) {
+    check_selection(skip, thin, call)
+    if (skip != 0 || thin != 1) {
       abort("`skip` and `thin` select the trees of files: subset a list of trees instead", call)
     }
     trees <- sample_trees(trees, call)

@@ -15,7 +15,7 @@ consensus_tree(trees, p = 0.5, rooted = TRUE, skip = 0, thin = 1)
 \arguments{
 \item{trees}{A list of tree indexes (as \code{\link[=read_tree]{read_tree()}} gives several) or a
 \code{multiPhylo}; or the paths of plain tree files, read tree by tree (see
-below).}
+"Reading files tree by tree" in \code{\link[=clade_counts]{clade_counts()}}).}
 
 \item{rooted}{\code{TRUE} to count clades, \code{FALSE} to count splits.}
 

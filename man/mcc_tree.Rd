@@ -12,7 +12,7 @@ clade_ages(tree, trees, skip = 0, thin = 1)
 \arguments{
 \item{trees}{A list of tree indexes (as \code{\link[=read_tree]{read_tree()}} gives several) or a
 \code{multiPhylo}; or the paths of plain tree files, read tree by tree (see
-below).}
+"Reading files tree by tree" in \code{\link[=clade_counts]{clade_counts()}}).}
 
 \item{score}{\code{"log"} (the product of the clades' frequencies) or \code{"sum"}.}
 
@@ -33,7 +33,9 @@ frame with a row per inner node (\code{node}, its id) and the columns
 \code{frequency}, \code{height_mean}, \code{height_median}, \code{height_lower} and
 \code{height_upper} (the 95\% HPD interval), over the trees that hold the
 node's clade. Every tree needs edge lengths, except with
-\code{heights = "keep"}, where a sample without them gives \code{NA} heights.
+\code{heights = "keep"}, where a sample without them gives \code{NA} heights (a
+sample of files, whose trees are read again for their heights, needs
+them always).
 
 \code{clade_ages()}: a list of \code{ages}, a matrix with a row per inner node of
 \code{tree} (named by its id) and a column per tree, and \code{summary}, a data
