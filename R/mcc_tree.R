@@ -30,7 +30,8 @@
 #'   Tips keep their heights.
 #' @return `mcc_tree()`: a tree index of the chosen tree, its node labels the
 #'   frequencies of its clades, with the attributes `"sample_tree"` (its
-#'   number in `trees`), `"credibility"` (its score), and `"clades"`: a data
+#'   number in `trees`; for files, among the trees kept, file after file),
+#'   `"credibility"` (its score), and `"clades"`: a data
 #'   frame with a row per inner node (`node`, its id) and the columns
 #'   `frequency`, `height_mean`, `height_median`, `height_lower` and
 #'   `height_upper` (the 95% HPD interval), over the trees that hold the

@@ -28,7 +28,8 @@ thinning after it, as \code{\link[=read_tree]{read_tree()}} takes them.}
 \value{
 \code{mcc_tree()}: a tree index of the chosen tree, its node labels the
 frequencies of its clades, with the attributes \code{"sample_tree"} (its
-number in \code{trees}), \code{"credibility"} (its score), and \code{"clades"}: a data
+number in \code{trees}; for files, among the trees kept, file after file),
+\code{"credibility"} (its score), and \code{"clades"}: a data
 frame with a row per inner node (\code{node}, its id) and the columns
 \code{frequency}, \code{height_mean}, \code{height_median}, \code{height_lower} and
 \code{height_upper} (the 95\% HPD interval), over the trees that hold the
