@@ -64,25 +64,17 @@ mcc_tree <- function(trees, score = "log", heights = "keep", skip = 0, thin = 1)
   check_choice(score, c("log", "sum"), "score", call)
   check_choice(heights, c("keep", "mean", "median"), "heights", call)
   sample <- summary_sample(trees, call, skip, thin)
-  # A file sample is read again for the ages, and must have lengths.
-  unmeasured <- if (is.null(sample$paths)) which(vapply(sample$trees, function(tree) is.null(tree$edge_length), TRUE))
-  if (length(unmeasured) > 0 && heights != "keep") abort(no_lengths_message(unmeasured[1]), call)
-  scores <- native_summary(.Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes,
-                                 colliding_fingerprints()), call, sample)[[score]]
-  best <- which.max(scores)
-  # The first pass warned of an unfinished file already.
+  # A list's indexes give their lengths to the second pass; a sample of
+  # files is read again for them, and must have them.
+  chosen <- native_summary(.Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes,
+                                 colliding_fingerprints(), score == "log", sample$trees), call, sample)
+  if (chosen$unmeasured > 0 && heights != "keep") abort(no_lengths_message(chosen$unmeasured), call)
+  best <- as.integer(chosen$best)
+  # The passes over the files warned of an unfinished file already.
   quietly <- function(expr) withCallingHandlers(expr, dendrokit_warning = function(warning) invokeRestart("muffleWarning"))
   tree <- quietly(sample_tree(sample, best, call))
-  ages <- if (length(unmeasured) == 0) quietly(sample_ages(tree, sample, call))
-  ids <- if (is.null(ages)) NULL else ages$ids
-  clades <- if (is.null(ages)) {
-    support <- clade_support(tree, sample$trees)
-    data.frame(node = as.integer(names(support)), frequency = unname(support), height_mean = NA_real_,
-               height_median = NA_real_, height_lower = NA_real_, height_upper = NA_real_)
-  } else {
-    held_ages <- lapply(seq_along(ids), function(row) ages$age[row, ages$monophyletic[row, ]])
-    data.frame(node = ids, frequency = rowMeans(ages$monophyletic), age_summary(held_ages, "height"))
-  }
+  clades <- data.frame(node = chosen$ids, frequency = chosen$count / chosen$trees, height_mean = chosen$mean,
+                       height_median = chosen$median, height_lower = chosen$lower, height_upper = chosen$upper)
   clades <- clades[order(clades$node), ]
   rownames(clades) <- NULL
   phylo <- as_phylo(tree)
@@ -94,7 +86,7 @@ mcc_tree <- function(trees, score = "log", heights = "keep", skip = 0, thin = 1)
     height[clades$node] <- clades[[paste0("height_", heights)]]
     phylo$edge.length <- height[phylo$edge[, 1]] - height[phylo$edge[, 2]]
   }
-  structure(tree_index(phylo), sample_tree = best, credibility = scores[best], clades = clades)
+  structure(tree_index(phylo), sample_tree = best, credibility = chosen$credibility, clades = clades)
 }
 
 #' @rdname mcc_tree
@@ -108,52 +100,19 @@ clade_ages <- function(tree, trees, skip = 0, thin = 1) {
     if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
   }
   tree <- as_tree_index(tree, call)
-  sample <- summary_sample(trees, call, skip, thin)
-  ages <- sample_ages(tree, sample, call)
+  sample <- summary_sample(trees, call, skip, thin, tree = tree)
+  lists <- function(field) if (is.null(sample$paths)) lapply(sample$trees, `[[`, field)
+  ages <- native_summary(.Call(`_dendrokit_rcpp_cladeAges`, sample$tree_handle, sample$tree_codes, sample$handles,
+                               sample$codes, lists("edge"), lists("edge_length")), call, sample)
   by_id <- order(ages$ids)
   age <- ages$age[by_id, , drop = FALSE]
   dimnames(age) <- list(ages$ids[by_id], names(sample$trees))
   summary <- data.frame(node = ages$ids[by_id], monophyletic = rowMeans(ages$monophyletic[by_id, , drop = FALSE]),
-                        age_summary(lapply(seq_len(nrow(age)), function(row) age[row, ]), "age"))
+                        age_mean = ages$mean[by_id], age_median = ages$median[by_id], age_lower = ages$lower[by_id],
+                        age_upper = ages$upper[by_id])
   list(ages = age, summary = summary)
-}
-
-# The native ages of the clades of `tree` in each tree of `sample` (as
-# summary_sample() gives it, with lengths): ids, age and monophyletic.
-sample_ages <- function(tree, sample, call) {
-  if (is.null(sample$paths)) {
-    trees <- sample$trees
-    coded <- coded_sample(trees, call, tree = tree)
-    return(.Call(`_dendrokit_rcpp_cladeAges`, coded$tree_handle, coded$tree_codes, coded$handles, coded$codes,
-                 lapply(trees, `[[`, "edge"), lapply(trees, `[[`, "edge_length")))
-  }
-  labelled <- with_tree_codes(sample, tree, call)
-  native_summary(.Call(`_dendrokit_rcpp_cladeAges`, labelled$tree_handle, labelled$tree_codes, sample$handles, NULL,
-                       NULL, NULL), call, sample)
 }
 
 no_lengths_message <- function(number) {
   sprintf("tree %d has no edge lengths: heights and ages need them", number)
-}
-
-# The mean, median and 95% HPD interval of each vector of `values`, as
-# columns named after `prefix`.
-age_summary <- function(values, prefix) {
-  intervals <- vapply(values, highest_density_interval, numeric(2))
-  summary <- data.frame(vapply(values, mean, 0), vapply(values, stats::median, 0), intervals[1, ], intervals[2, ])
-  names(summary) <- paste0(prefix, c("_mean", "_median", "_lower", "_upper"))
-  summary
-}
-
-# The shortest interval of sorted values that holds `mass` of them, as
-# coda::HPDinterval() takes it.
-highest_density_interval <- function(values, mass = 0.95) {
-  values <- sort(values)
-  count <- length(values)
-  if (count == 0) return(c(NA_real_, NA_real_))
-  if (count == 1) return(c(values, values))
-  gap <- max(1, min(count - 1, round(count * mass)))
-  starts <- seq_len(count - gap)
-  best <- which.min(values[starts + gap] - values[starts])
-  c(values[best], values[best + gap])
 }

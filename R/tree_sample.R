@@ -9,8 +9,10 @@ sample_trees <- function(trees, call, arg = "trees") {
   if (inherits(trees, "dendrokit_tree") || inherits(trees, "phylo") || !is_tree_list(trees)) {
     abort(sprintf("`%s` must be a list of tree indexes or a multiPhylo, not %s", arg, describe_type(trees)), call)
   }
-  # checked_trees() names the first element that is no index.
-  if (!all(vapply(trees, inherits, TRUE, "dendrokit_tree"))) trees <- checked_trees(trees, call)
+  # checked_trees() names the first element that is no index. The classes
+  # are few, so they are judged once each.
+  classes <- unique(lapply(trees, oldClass))
+  if (!all(vapply(classes, function(class) "dendrokit_tree" %in% class, TRUE))) trees <- checked_trees(trees, call)
   trees <- unclass(trees)
   if (length(trees) == 0) abort(sprintf("`%s` holds no tree", arg), call)
   trees
@@ -21,14 +23,12 @@ sample_trees <- function(trees, call, arg = "trees") {
 # differ between the trees are refused, naming them.
 coded_sample <- function(trees, call, tree = NULL) {
   all_trees <- c(if (!is.null(tree)) list(tree), trees)
-  labelled <- .Call(`_dendrokit_rcpp_labelSample`, lapply(all_trees, `[[`, "tip_label"))
+  labelled <- .Call(`_dendrokit_rcpp_labelSample`, all_trees)
   if (!is.null(labelled$fault)) abort(label_fault_message(labelled$fault, !is.null(tree)), call)
   # The indexes are checked already: only handles that came back null after
   # readRDS() need open_tree(), which rebuilds them.
-  handles <- lapply(all_trees, `[[`, "handle")
-  for (stale in which(vapply(handles, identical, TRUE, null_handle))) {
-    handles[[stale]] <- open_tree(all_trees[[stale]], call)$handle
-  }
+  handles <- labelled$handles
+  for (stale in labelled$stale) handles[[stale]] <- open_tree(all_trees[[stale]], call)$handle
   sample <- list(handles = handles, codes = labelled$codes, labels = as.character(all_trees[[1]]$tip_label))
   if (is.null(tree)) return(sample)
   list(handles = handles[-1], codes = labelled$codes[-1], labels = sample$labels,
@@ -84,7 +84,7 @@ summary_sample <- function(trees, call, skip = 0, thin = 1, tree = NULL) {
 # A file sample with `tree`'s handle and the codes of its tips by the
 # sample's labels.
 with_tree_codes <- function(sample, tree, call) {
-  labelled <- .Call(`_dendrokit_rcpp_labelSample`, list(sample$labels, tree$tip_label))
+  labelled <- .Call(`_dendrokit_rcpp_labelSample`, list(list(tip_label = sample$labels), tree))
   if (!is.null(labelled$fault)) {
     message <- label_fault_message(labelled$fault, FALSE)
     message <- sub("^the tips of tree 2 differ from those of tree 1:",

@@ -8,7 +8,7 @@
 # the labels.
 nexus_text <- function(trees, call) {
   trees <- lapply(trees, as_tree_index, call = call)
-  labelled <- .Call(`_dendrokit_rcpp_labelSample`, lapply(trees, `[[`, "tip_label"))
+  labelled <- .Call(`_dendrokit_rcpp_labelSample`, trees)
   if (!is.null(labelled$fault)) abort(label_fault_message(labelled$fault, FALSE), call)
   taxa <- nexus_token(utf8_labels(as.character(trees[[1]]$tip_label), 0L, NULL, call))
   numbers <- NULL

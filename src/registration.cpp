@@ -196,7 +196,7 @@ extern "C" SEXP _dendrokit_rcpp_hasStoredLabels(SEXP labelsSEXP) {
 }
 
 // The summaries of a sample of trees take their arguments as they come.
-extern "C" SEXP _dendrokit_rcpp_labelSample(SEXP tipLabelsSEXP) { return call_helper(rcpp_labelSample, tipLabelsSEXP); }
+extern "C" SEXP _dendrokit_rcpp_labelSample(SEXP treeObjectsSEXP) { return call_helper(rcpp_labelSample, treeObjectsSEXP); }
 
 extern "C" SEXP _dendrokit_rcpp_countClades(SEXP treesSEXP, SEXP codesSEXP, SEXP rootedSEXP, SEXP collideSEXP) {
   return call_helper(rcpp_countClades, treesSEXP, codesSEXP, rootedSEXP, collideSEXP);
@@ -217,8 +217,9 @@ extern "C" SEXP _dendrokit_rcpp_treeDistances(SEXP treesSEXP, SEXP codesSEXP, SE
   return call_helper(rcpp_treeDistances, treesSEXP, codesSEXP, rowsSEXP, rootedSEXP, normalizeSEXP, collideSEXP);
 }
 
-extern "C" SEXP _dendrokit_rcpp_cladeCredibility(SEXP treesSEXP, SEXP codesSEXP, SEXP collideSEXP) {
-  return call_helper(rcpp_cladeCredibility, treesSEXP, codesSEXP, collideSEXP);
+extern "C" SEXP _dendrokit_rcpp_cladeCredibility(SEXP treesSEXP, SEXP codesSEXP, SEXP collideSEXP, SEXP byLogsSEXP,
+                                                 SEXP treeObjectsSEXP) {
+  return call_helper(rcpp_cladeCredibility, treesSEXP, codesSEXP, collideSEXP, byLogsSEXP, treeObjectsSEXP);
 }
 
 extern "C" SEXP _dendrokit_rcpp_cladeAges(SEXP treeSEXP, SEXP treeCodesSEXP, SEXP treesSEXP, SEXP codesSEXP,
@@ -276,7 +277,7 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_cladeSupport", (DL_FUNC)&_dendrokit_rcpp_cladeSupport, 6},
     {"_dendrokit_rcpp_consensusClades", (DL_FUNC)&_dendrokit_rcpp_consensusClades, 5},
     {"_dendrokit_rcpp_treeDistances", (DL_FUNC)&_dendrokit_rcpp_treeDistances, 6},
-    {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 3},
+    {"_dendrokit_rcpp_cladeCredibility", (DL_FUNC)&_dendrokit_rcpp_cladeCredibility, 5},
     {"_dendrokit_rcpp_cladeAges", (DL_FUNC)&_dendrokit_rcpp_cladeAges, 6},
     {"_dendrokit_rcpp_readTreeSample", (DL_FUNC)&_dendrokit_rcpp_readTreeSample, 4},
     {"_dendrokit_rcpp_openTreeFiles", (DL_FUNC)&_dendrokit_rcpp_openTreeFiles, 3},

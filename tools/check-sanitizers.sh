@@ -25,7 +25,7 @@ CXX17FLAGS = $flags
 CXX20FLAGS = $flags
 LDFLAGS = -fsanitize=address,undefined
 MAKEVARS
-R_MAKEVARS_USER="$work/Makevars" bash tools/install-scratch-copy.sh "$work/library" || exit 1
+library=$(R_MAKEVARS_USER="$work/Makevars" bash tools/scratch-library.sh) || exit 1
 
 # R is not instrumented: its own allocations look leaked at exit, and leaks
 # are valgrind's to judge (tools/check-valgrind.sh). Reports go to files so
@@ -35,7 +35,7 @@ export ASAN_OPTIONS="detect_leaks=0:detect_odr_violation=0:halt_on_error=1:log_p
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$work/reports/ubsan"
 runtimes="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)"
 echo "Running the test suite against the sanitizer build"
-LD_PRELOAD="$runtimes" R_LIBS="$work/library${R_LIBS:+:$R_LIBS}" Rscript tools/run-tests.R
+LD_PRELOAD="$runtimes" R_LIBS="$library${R_LIBS:+:$R_LIBS}" Rscript tools/run-tests.R
 suite_status=$?
 
 reports=$(find "$work/reports" -type f)

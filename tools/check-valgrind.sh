@@ -8,9 +8,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh valgrind || exit 1
+library=$(bash tools/scratch-library.sh) || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bash tools/install-scratch-copy.sh "$work/library" || exit 1
 
 # Every call is some fifty times slower under memcheck: tests that make
 # thousands of calls scale themselves down when this is set.
@@ -21,7 +21,7 @@ export DENDROKIT_UNDER_VALGRIND=true
 memcheck="valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=none
   --error-exitcode=99 --num-callers=40 --xml=yes --xml-file=$work/memcheck.xml"
 echo "Running the test suite under valgrind memcheck (several minutes)"
-R_LIBS="$work/library${R_LIBS:+:$R_LIBS}" R -d "$memcheck" --vanilla --no-echo -f tools/run-tests.R
+R_LIBS="$library${R_LIBS:+:$R_LIBS}" R -d "$memcheck" --vanilla --no-echo -f tools/run-tests.R
 suite_status=$?
 
 Rscript tools/valgrind-findings.R "$work/memcheck.xml"

@@ -12,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/dendrokit" && mkdir -p "$library"
 tar --exclude=./.git --exclude='./src/*.o' --exclude='./src/*.so' --exclude='./src/*.dll' -cf - . |
   tar -C "$work/dendrokit" -xf -
-R CMD INSTALL --no-test-load --library="$library" "$work/dendrokit" >"$work/install.log" 2>&1 || {
+# Every core compiles: the sources are many small files.
+MAKEFLAGS=${MAKEFLAGS:--j$(nproc)} R CMD INSTALL --no-test-load --library="$library" "$work/dendrokit" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"
   exit 1
 }

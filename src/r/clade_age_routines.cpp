@@ -3,83 +3,217 @@
 #include "core/common/refusals.h"
 #include "core/index/ancestor_jumps.h"
 #include "core/summaries/clade_table.h"
+#include "core/summaries/height_summary.h"
 #include "r/r_vectors.h"
 #include "r/sample_preorders.h"
-#include "core/summaries/split_distances.h"
+#include "r/sample_root_distances.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace dendrokit {
 
 namespace {
 
-// The root distance of each rank of a tree, by the lengths of its edge rows
-// (each row's child id and length): each rank's parent is the last rank
-// still open above it.
-void root_distances(const TreeIndex& index, const PreorderTips& tree, const int* children, const double* lengths,
-                    std::size_t rows, std::vector<double>& distances) {
-  std::vector<double> above(index.slots.size(), 0);
-  for (std::size_t row = 0; row < rows; ++row) {
-    const std::uint32_t slot = index.slots.find(children[row]);
-    if (slot < above.size()) above[slot] = lengths[row];
-  }
-  distances.assign(tree.rank_count, 0);
-  std::vector<std::uint32_t> open;
-  for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
-    while (!open.empty() && tree.range_ends[open.back()] <= rank) open.pop_back();
-    if (!open.empty()) distances[rank] = distances[open.back()] + above[index.order.slot_at(rank)];
-    open.push_back(rank);
-  }
-}
+// Sums of logs of frequencies in fixed point, 2^-90 the unit: a log of a
+// frequency of n trees of 2^32 or fewer has no bit below it, so that each
+// term is exact, and 2^32 such terms of at most 23 in size stay below 2^127.
+__extension__ typedef __int128 FixedPoint;
+constexpr int fixed_point_bits = 90;
+FixedPoint to_fixed_point(double value) { return static_cast<FixedPoint>(std::ldexp(value, fixed_point_bits)); }
+double from_fixed_point(FixedPoint value) { return std::ldexp(static_cast<double>(value), -fixed_point_bits); }
 
-// The same, by a tree's R edge matrix and lengths (`number` names it in the
-// refusals).
-void root_distances(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths, R_xlen_t number,
-                    std::vector<double>& distances) {
-  if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
-    Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
+// The summary of heights, NA (not NaN) where there is none, as R gives it.
+HeightSummary r_summary(double* values, std::size_t count) {
+  HeightSummary summary = summarise_heights(values, count);
+  for (double* field : {&summary.mean, &summary.median, &summary.lower, &summary.upper}) {
+    if (std::isnan(*field)) *field = NA_REAL;
   }
-  const R_xlen_t rows = Rf_nrows(edge);
-  if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
-    Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
-  }
-  root_distances(index, tree, INTEGER(edge) + rows, REAL(lengths), static_cast<std::size_t>(rows), distances);
+  return summary;
 }
 
 }  // namespace
 
-SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide) {
+SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects) {
   const bool colliding = flag_of(collide, "collide");
+  const bool logs = flag_of(byLogs, "byLogs");
   SampleTrees sample(trees, codes);
+  const bool from_files = TYPEOF(trees) == EXTPTRSXP;
+  if (!from_files && treeObjects != R_NilValue &&
+      (TYPEOF(treeObjects) != VECSXP || XLENGTH(treeObjects) != XLENGTH(trees))) {
+    Rcpp::stop("treeObjects must be NULL or a list, one element per tree");
+  }
+  R_xlen_t unmeasured = 0;
+  for (R_xlen_t tree = 0; !from_files && treeObjects != R_NilValue && tree < XLENGTH(treeObjects) && unmeasured == 0;
+       ++tree) {
+    if (field_of(VECTOR_ELT(treeObjects, tree), "edge_length") == R_NilValue) unmeasured = tree + 1;
+  }
+  // A sample of files is read again for its heights, which refuses a tree
+  // without lengths there.
+  const bool dated = from_files || (treeObjects != R_NilValue && unmeasured == 0);
   InterruptCountdown work;
   CladeTable table(sample.tip_count(), true, keys_of(colliding));
-  TreeClades clades;
+  const std::uint32_t tips = table.tip_count();
+
+  // Pass 1: every tree entered, the entries of its inner ranks kept in
+  // pre-order, so that neither the scores nor the heights enter it again.
+  std::vector<std::uint32_t> inner_entries;
+  if (!from_files) inner_entries.reserve(static_cast<std::size_t>(XLENGTH(trees)) * tips);
+  std::vector<std::size_t> first_inner{0};
   sample.for_each([&](std::size_t, const SampledTree& tree) {
-    const std::vector<std::uint32_t>& entries = table.enter(tree.preorder, true, work);
-    std::vector<std::uint32_t> kept;
-    for (const std::uint32_t entry : entries) {
-      if (listed(table, entry)) kept.push_back(entry);
+    const PreorderTips& read = tree.preorder;
+    const std::vector<std::uint32_t>& entries = table.enter(read, true, work);
+    for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
+      if (read.range_ends[rank] != rank + 1) inner_entries.push_back(entries[rank]);
     }
-    clades.add(std::move(kept));
+    first_inner.push_back(inner_entries.size());
   }, work);
-  const R_xlen_t tree_count = static_cast<R_xlen_t>(clades.tree_count());
-  Rcpp::NumericVector log_score(allocate_vector(REALSXP, tree_count));
-  Rcpp::NumericVector sum_score(allocate_vector(REALSXP, tree_count));
-  for (std::uint32_t tree = 0; tree < clades.tree_count(); ++tree) {
-    double logs = 0, sum = 0;
-    for (std::uint32_t at = clades.first[tree]; at < clades.first[tree + 1]; ++at) {
-      const double frequency = static_cast<double>(table.count(clades.entries[at])) / table.trees_counted();
-      logs += std::log(frequency);
-      sum += frequency;
-    }
-    log_score[tree] = logs;
-    sum_score[tree] = sum;
+  const R_xlen_t tree_count = static_cast<R_xlen_t>(first_inner.size() - 1);
+
+  // The scores, each clade of a tree once, as sums in fixed point: integer
+  // sums do not depend on the order of their terms, so trees of the same
+  // clades score exactly alike and the first of them is chosen, as
+  // which.max() chooses.
+  const std::uint32_t entry_count = table.entry_count();
+  std::vector<FixedPoint> log_frequency(entry_count, 0);
+  std::vector<std::uint32_t> scored_count(entry_count, 0);
+  for (std::uint32_t entry = tips; entry < entry_count; ++entry) {
+    if (!listed(table, entry)) continue;
+    log_frequency[entry] = to_fixed_point(std::log(static_cast<double>(table.count(entry)) / table.trees_counted()));
+    scored_count[entry] = table.count(entry);
   }
-  return Rcpp::List::create(Rcpp::Named("log") = log_score, Rcpp::Named("sum") = sum_score);
+  // An entry that is no listed clade (a tip's, below a node of one child)
+  // adds nothing.
+  std::vector<std::uint32_t> scored_in(entry_count, CladeTable::none);
+  R_xlen_t best = 0;
+  FixedPoint best_logs = 0;
+  std::uint64_t best_counts = 0;
+  for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
+    FixedPoint tree_logs = 0;
+    std::uint64_t tree_counts = 0;
+    for (std::size_t at = first_inner[tree]; at < first_inner[tree + 1]; ++at) {
+      const std::uint32_t entry = inner_entries[at];
+      if (scored_in[entry] == static_cast<std::uint32_t>(tree)) continue;
+      scored_in[entry] = static_cast<std::uint32_t>(tree);
+      tree_logs += log_frequency[entry];
+      tree_counts += scored_count[entry];
+    }
+    if (tree == 0 || (logs ? tree_logs > best_logs : tree_counts > best_counts)) {
+      best = tree;
+      best_logs = tree_logs;
+      best_counts = tree_counts;
+    }
+    work.add(first_inner[tree + 1] - first_inner[tree]);
+  }
+
+  // The chosen tree's inner nodes in pre-order, each with its clade's place
+  // among the clades dated (a node of one child shares its child's).
+  std::vector<std::uint32_t> dated_of_entry(entry_count, CladeTable::none);
+  std::vector<std::uint32_t> dated_entries;
+  Rcpp::IntegerVector ids = new_id_vector(first_inner[best + 1] - first_inner[best]);
+  Rcpp::IntegerVector count = new_id_vector(ids.size());
+  std::vector<std::uint32_t> node_dated;
+  for (R_xlen_t node = 0; node < ids.size(); ++node) {
+    const std::uint32_t entry = inner_entries[first_inner[best] + node];
+    if (dated_of_entry[entry] == CladeTable::none) {
+      dated_of_entry[entry] = static_cast<std::uint32_t>(dated_entries.size());
+      dated_entries.push_back(entry);
+    }
+    node_dated.push_back(dated_of_entry[entry]);
+    count[node] = static_cast<int>(table.count(entry));
+  }
+  // Their ids, from the chosen tree's index: a list's tree is read again
+  // here, a file's in the second pass, when it comes to it.
+  const auto take_ids = [&](const TreeIndex& index, const PreorderTips& chosen) {
+    std::size_t node = 0;
+    for (std::uint32_t rank = 0; rank < chosen.rank_count; ++rank) {
+      if (chosen.range_ends[rank] != rank + 1) ids[node++] = index.slots.id_of(index.order.slot_at(rank));
+    }
+  };
+  TreePreorder preorder;
+  if (!from_files) {
+    const PreorderTips chosen = preorder.read_ranges(VECTOR_ELT(trees, best), best);
+    take_ids(preorder.index(), chosen);
+  }
+
+  // Pass 2: each tree's heights of the clades dated that it holds, each at
+  // the lowest of its nodes (ranks backwards: a node of one child lies above
+  // its child), gathered clade by clade.
+  std::vector<HeightSummary> summaries(dated_entries.size(), HeightSummary{NA_REAL, NA_REAL, NA_REAL, NA_REAL});
+  if (dated) {
+    std::vector<std::size_t> first_height(dated_entries.size() + 1, 0);
+    for (std::size_t place = 0; place < dated_entries.size(); ++place) {
+      first_height[place + 1] = first_height[place] + table.count(dated_entries[place]);
+    }
+    std::vector<double> heights(first_height.back());
+    std::vector<std::size_t> filled(first_height.begin(), first_height.end() - 1);
+    std::vector<std::uint32_t> dated_in(dated_entries.size(), CladeTable::none);
+    RootDistances root_distances;
+    // The codes were checked in pass 1; only a dated tip needs them again.
+    const bool dates_tips = std::any_of(dated_entries.begin(), dated_entries.end(),
+                                        [&](std::uint32_t entry) { return entry < tips; });
+    const auto date_tree = [&](std::size_t tree, const PreorderTips& read, const std::vector<double>& distances) {
+      double youngest = -INFINITY;
+      for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
+        if (read.range_ends[rank] == rank + 1) youngest = std::max(youngest, distances[rank]);
+      }
+      std::size_t at = first_inner[tree + 1];
+      for (std::uint32_t rank = read.rank_count; rank-- > 0;) {
+        const bool tip = read.range_ends[rank] == rank + 1;
+        if (tip && !dates_tips) continue;
+        const std::uint32_t entry = tip ? read.tip_codes[rank] : inner_entries[--at];
+        const std::uint32_t place = dated_of_entry[entry];
+        if (place == CladeTable::none || dated_in[place] == static_cast<std::uint32_t>(tree)) continue;
+        dated_in[place] = static_cast<std::uint32_t>(tree);
+        heights[filled[place]++] = youngest - distances[rank];
+      }
+      work.add(read.rank_count);
+    };
+    if (from_files) {
+      sample.for_each([&](std::size_t number, const SampledTree& tree) {
+        // Every tree has all the tips (the labels are checked), so that the
+        // same number of inner ranks tells the pass-1 tree.
+        if (static_cast<R_xlen_t>(number) >= tree_count ||
+            tree.preorder.rank_count - tips != first_inner[number + 1] - first_inner[number]) {
+          stop_sample_refused("the files changed between the passes over them");
+        }
+        if (static_cast<R_xlen_t>(number) == best) take_ids(*tree.index, tree.preorder);
+        date_tree(number, tree.preorder, root_distances.of(tree, number));
+      }, work);
+    }
+    for (R_xlen_t tree = 0; !from_files && tree < tree_count; ++tree) {
+      const PreorderTips read = dates_tips
+                                    ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
+                                    : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
+      const SEXP object = VECTOR_ELT(treeObjects, tree);
+      date_tree(static_cast<std::size_t>(tree), read,
+                root_distances.of(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"),
+                                  tree));
+    }
+    for (std::size_t place = 0; place < dated_entries.size(); ++place) {
+      summaries[place] = r_summary(heights.data() + first_height[place], first_height[place + 1] - first_height[place]);
+      work.add(first_height[place + 1] - first_height[place]);
+    }
+  }
+  Rcpp::NumericVector mean(allocate_vector(REALSXP, ids.size())), median(allocate_vector(REALSXP, ids.size())),
+      lower(allocate_vector(REALSXP, ids.size())), upper(allocate_vector(REALSXP, ids.size()));
+  for (std::size_t row = 0; row < node_dated.size(); ++row) {
+    const HeightSummary& summary = summaries[node_dated[row]];
+    mean[row] = summary.mean;
+    median[row] = summary.median;
+    lower[row] = summary.lower;
+    upper[row] = summary.upper;
+  }
+  const double credibility = logs ? from_fixed_point(best_logs)
+                                  : static_cast<double>(best_counts) / static_cast<double>(table.trees_counted());
+  return Rcpp::List::create(Rcpp::Named("best") = static_cast<double>(best + 1),
+                            Rcpp::Named("credibility") = credibility,
+                            Rcpp::Named("unmeasured") = static_cast<double>(unmeasured),
+                            Rcpp::Named("trees") = static_cast<double>(tree_count), Rcpp::Named("ids") = ids,
+                            Rcpp::Named("count") = count, Rcpp::Named("mean") = mean, Rcpp::Named("median") = median,
+                            Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper);
 }
 
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths) {
@@ -101,31 +235,28 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
     reference_tips_before[rank + 1] = reference_tips_before[rank] + (is_tip ? 1 : 0);
     if (!is_tip) inner.push_back(rank);
   }
-  const std::size_t nodes = inner.size();
+  const R_xlen_t nodes = static_cast<R_xlen_t>(inner.size());
   Rcpp::IntegerVector ids = new_id_vector(inner.size());
-  for (std::size_t node = 0; node < nodes; ++node) {
+  for (R_xlen_t node = 0; node < nodes; ++node) {
     ids[node] = reference_index.slots.id_of(reference_index.order.slot_at(inner[node]));
   }
-  // Node by node for each tree, as the matrices hold them by columns.
+  // Node by node for each tree, as the matrices hold them by columns (a
+  // sample of files is counted as it is read).
   std::vector<double> ages;
-  std::vector<int> monophyletic;
+  std::vector<int> held;
 
   // Per tree: the rank of each tip, then for each node of `tree`, children
   // first, the first and last of its tips' ranks there, whose common
   // ancestor is the clade's.
-  std::vector<double> distances;
+  RootDistances root_distances;
   std::vector<std::uint32_t> tip_rank(tips), tips_before, first(reference.rank_count), last(reference.rank_count);
   sample.for_each([&](std::size_t number, const SampledTree& sampled_tree) {
     const PreorderTips& sampled = sampled_tree.preorder;
     const TreeIndex& index = *sampled_tree.index;
-    if (!from_files) {
-      root_distances(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number),
-                     static_cast<R_xlen_t>(number), distances);
-    } else if (sampled_tree.lengths == nullptr) {
-      stop_sample_refused("tree " + std::to_string(number + 1) + " has no edge lengths: heights and ages need them");
-    } else {
-      root_distances(index, sampled, sampled_tree.children, sampled_tree.lengths, sampled_tree.rows, distances);
-    }
+    const std::vector<double>& distances =
+        from_files ? root_distances.of(sampled_tree, number)
+                   : root_distances.of(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number),
+                                       static_cast<R_xlen_t>(number));
     tips_before.assign(sampled.rank_count + 1, 0);
     double youngest = -INFINITY;
     for (std::uint32_t rank = 0; rank < sampled.rank_count; ++rank) {
@@ -148,27 +279,40 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
         last[rank] = std::max(last[rank], last[child]);
       }
     }
-    for (std::size_t node = 0; node < nodes; ++node) {
+    for (R_xlen_t node = 0; node < nodes; ++node) {
       const std::uint32_t rank = inner[node];
       const std::uint32_t meeting = index.order.rank(
           common_ancestor_slot(index, index.order.slot_at(first[rank]), index.order.slot_at(last[rank])));
       const std::uint32_t clade_tips = reference_tips_before[reference.range_ends[rank]] - reference_tips_before[rank];
       const std::uint32_t meeting_tips = tips_before[sampled.range_ends[meeting]] - tips_before[meeting];
       ages.push_back(youngest - distances[meeting]);
-      monophyletic.push_back(clade_tips == meeting_tips);
+      held.push_back(clade_tips == meeting_tips);
     }
     work.add(sampled.rank_count + nodes);
   }, work);
-  const R_xlen_t tree_count = nodes == 0 ? 0 : static_cast<R_xlen_t>(ages.size() / nodes);
-  const R_xlen_t rows = static_cast<R_xlen_t>(nodes);
-  Rcpp::NumericVector age(allocate_vector(REALSXP, rows * tree_count));
-  Rcpp::LogicalVector held(allocate_vector(LGLSXP, rows * tree_count));
+  const R_xlen_t tree_count = nodes == 0 ? 0 : static_cast<R_xlen_t>(ages.size()) / nodes;
+  Rcpp::NumericVector age(allocate_vector(REALSXP, nodes * tree_count));
+  Rcpp::LogicalVector monophyletic(allocate_vector(LGLSXP, nodes * tree_count));
   std::copy(ages.begin(), ages.end(), age.begin());
-  std::copy(monophyletic.begin(), monophyletic.end(), held.begin());
-  age.attr("dim") = Rcpp::Dimension(rows, tree_count);
-  held.attr("dim") = Rcpp::Dimension(rows, tree_count);
+  std::copy(held.begin(), held.end(), monophyletic.begin());
+  age.attr("dim") = Rcpp::Dimension(nodes, tree_count);
+  monophyletic.attr("dim") = Rcpp::Dimension(nodes, tree_count);
+  Rcpp::NumericVector mean(allocate_vector(REALSXP, nodes)), median(allocate_vector(REALSXP, nodes)),
+      lower(allocate_vector(REALSXP, nodes)), upper(allocate_vector(REALSXP, nodes));
+  std::vector<double> row_ages(tree_count);
+  for (R_xlen_t node = 0; node < nodes; ++node) {
+    for (R_xlen_t number = 0; number < tree_count; ++number) row_ages[number] = ages[node + nodes * number];
+    const HeightSummary summary = r_summary(row_ages.data(), row_ages.size());
+    mean[node] = summary.mean;
+    median[node] = summary.median;
+    lower[node] = summary.lower;
+    upper[node] = summary.upper;
+    work.add(tree_count);
+  }
   return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("age") = age,
-                            Rcpp::Named("monophyletic") = held);
+                            Rcpp::Named("monophyletic") = monophyletic, Rcpp::Named("mean") = mean,
+                            Rcpp::Named("median") = median, Rcpp::Named("lower") = lower,
+                            Rcpp::Named("upper") = upper);
 }
 
 }  // namespace dendrokit

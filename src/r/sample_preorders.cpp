@@ -26,12 +26,11 @@ PreorderTips TreePreorder::read(SEXP handle_value, SEXP code_vector, std::uint32
                static_cast<int>(tips));
   }
   const int* code_of_id = INTEGER(code_vector);
-  ends.resize(ranks);
+  const std::uint32_t* const ends = order.range_ends();
   codes.resize(ranks);
-  held.assign(tips, false);
+  held.assign(tips, 0);
   std::uint32_t leaves = 0;
   for (std::uint32_t rank = 0; rank < ranks; ++rank) {
-    ends[rank] = order.end_at(rank);
     if (ends[rank] != rank + 1) continue;
     const int id = index.slots.id_of(order.slot_at(rank));
     const int code = id >= 1 && id <= code_count ? code_of_id[id - 1] : 0;
@@ -39,7 +38,7 @@ PreorderTips TreePreorder::read(SEXP handle_value, SEXP code_vector, std::uint32
       Rcpp::stop("the leaf %d of tree %d is not one of its tips 1 to %d", id, static_cast<int>(tree + 1),
                  static_cast<int>(code_count));
     }
-    held[code - 1] = true;
+    held[code - 1] = 1;
     codes[rank] = static_cast<std::uint32_t>(code - 1);
     ++leaves;
   }
@@ -48,7 +47,30 @@ PreorderTips TreePreorder::read(SEXP handle_value, SEXP code_vector, std::uint32
                static_cast<int>(tips));
   }
   work.add(ranks);
-  return PreorderTips{ends.data(), codes.data(), ranks};
+  return PreorderTips{ends, codes.data(), ranks};
+}
+
+PreorderTips TreePreorder::read_ranges(SEXP handle_value, R_xlen_t tree) {
+  const TreeIndex& index = open_index(TreeHandle(handle_value));
+  read_index = &index;
+  if (!index.is_tree) Rcpp::stop("tree %d is not indexed as a tree", static_cast<int>(tree + 1));
+  return PreorderTips{index.order.range_ends(), nullptr, static_cast<std::uint32_t>(index.order.rank_count())};
+}
+
+SEXP field_of(SEXP object, const char* name) {
+  if (TYPEOF(object) == ENVSXP) {
+    const SEXP symbol = Rf_install(name);
+    if (!R_existsVarInFrame(object, symbol) || R_BindingIsActive(symbol, object)) return R_NilValue;
+    const SEXP value = Rf_findVarInFrame(object, symbol);
+    return TYPEOF(value) == PROMSXP ? R_NilValue : value;
+  }
+  if (TYPEOF(object) != VECSXP) return R_NilValue;
+  const SEXP names = Rf_getAttrib(object, R_NamesSymbol);
+  if (TYPEOF(names) != STRSXP) return R_NilValue;
+  for (R_xlen_t at = 0; at < XLENGTH(names) && at < XLENGTH(object); ++at) {
+    if (std::strcmp(CHAR(STRING_ELT(names, at)), name) == 0) return VECTOR_ELT(object, at);
+  }
+  return R_NilValue;
 }
 
 void check_sample(SEXP trees, SEXP codes) {

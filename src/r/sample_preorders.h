@@ -20,6 +20,11 @@ namespace dendrokit {
 // TRUE or FALSE, refused otherwise with the argument's `name`.
 bool flag_of(SEXP value, const char* name);
 
+// The field `name` of a tree index (an environment) or of a list; NULL when
+// absent, an active binding or a promise (reading either could run R code
+// and raise an R error among C++ objects).
+SEXP field_of(SEXP object, const char* name);
+
 // `trees` (handles) and `codes` (integer vectors), lists as long as each
 // other, not empty.
 void check_sample(SEXP trees, SEXP codes);
@@ -40,14 +45,19 @@ public:
   // `tips` integers giving each leaf (ids 1 to `tips`) a code once; `tree`
   // (from 0) names the tree in the messages.
   PreorderTips read(SEXP handle_value, SEXP code_vector, std::uint32_t tips, R_xlen_t tree, InterruptCountdown& work);
-  // The index of the tree read last, alive as long as its handle.
+  // The range ends alone of a tree read before (its tip codes null), for a
+  // second pass: refuses a handle that is no live index of a tree.
+  PreorderTips read_ranges(SEXP handle_value, R_xlen_t tree);
+  // The index of the tree read last, alive as long as its handle; the
+  // pre-order's range ends are the index's own.
   const TreeIndex& index() const { return *read_index; }
 
 private:
   const TreeIndex* read_index = nullptr;
-  std::vector<std::uint32_t> ends;
   std::vector<std::uint32_t> codes;
-  std::vector<bool> held;
+  // Whether each tip code has been given to a leaf yet (bytes: a vector of
+  // bools costs a shift and a mask per look-up).
+  std::vector<unsigned char> held;
 };
 
 // The trees of a summary: a list of handles `trees` with their `codes`

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -122,18 +123,29 @@ Rcpp::IntegerVector sorted_tips(const CladeTable& table, std::uint32_t entry) {
 
 }  // namespace
 
-SEXP rcpp_labelSample(SEXP tipLabels) {
-  if (TYPEOF(tipLabels) != VECSXP) Rcpp::stop("tip labels must be a list");
-  const R_xlen_t trees = XLENGTH(tipLabels);
+SEXP rcpp_labelSample(SEXP treeObjects) {
+  if (TYPEOF(treeObjects) != VECSXP) Rcpp::stop("trees must be a list");
+  const R_xlen_t trees = XLENGTH(treeObjects);
   Rcpp::List codes = new_list(trees);
+  Rcpp::List handles = new_list(trees);
+  std::vector<int> stale;
   SampleLabels sample;
   InterruptCountdown work;
+  SEXP labels_before = R_NilValue;
+  SEXP first_labels = R_NilValue;
   for (R_xlen_t tree = 0; tree < trees; ++tree) {
-    const SEXP labels = VECTOR_ELT(tipLabels, tree);
+    const SEXP object = VECTOR_ELT(treeObjects, tree);
+    const SEXP labels = field_of(object, "tip_label");
     if (TYPEOF(labels) != STRSXP || XLENGTH(labels) == 0) {
       return fault_only(Rcpp::List::create(Rcpp::Named("tree") = static_cast<double>(tree + 1)));
     }
-    if (tree > 0 && same_labels(labels, VECTOR_ELT(tipLabels, tree - 1))) {
+    const SEXP handle = field_of(object, "handle");
+    handles[tree] = handle;
+    if (TYPEOF(handle) == EXTPTRSXP && R_ExternalPtrAddr(handle) == nullptr) stale.push_back(static_cast<int>(tree + 1));
+    const SEXP before = labels_before;
+    labels_before = labels;
+    if (tree == 0) first_labels = labels;
+    if (tree > 0 && same_labels(labels, before)) {
       codes[tree] = codes[tree - 1];
       continue;
     }
@@ -142,7 +154,7 @@ SEXP rcpp_labelSample(SEXP tipLabels) {
     bool whole = static_cast<std::uint32_t>(found.size()) == sample_size;
     for (const std::uint32_t code : found) whole = whole && code != SampleLabels::unknown;
     if (!whole || tree == 0) {
-      const SEXP fault = label_fault(tree, labels, VECTOR_ELT(tipLabels, 0), found, sample_size);
+      const SEXP fault = label_fault(tree, labels, first_labels, found, sample_size);
       if (fault != R_NilValue) return fault_only(fault);
     }
     Rcpp::IntegerVector coded = new_id_vector(found.size());
@@ -150,7 +162,8 @@ SEXP rcpp_labelSample(SEXP tipLabels) {
     codes[tree] = coded;
     work.add(found.size());
   }
-  return Rcpp::List::create(Rcpp::Named("codes") = codes, Rcpp::Named("fault") = R_NilValue);
+  return Rcpp::List::create(Rcpp::Named("codes") = codes, Rcpp::Named("fault") = R_NilValue,
+                            Rcpp::Named("handles") = handles, Rcpp::Named("stale") = Rcpp::IntegerVector(stale.begin(), stale.end()));
 }
 
 SEXP rcpp_countClades(SEXP trees, SEXP codes, SEXP rooted, SEXP collide) {

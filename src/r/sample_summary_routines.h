@@ -10,17 +10,21 @@
 
 namespace dendrokit {
 
-// Reads `tipLabels`, a list of character vectors (one per tree), in order.
-// Checks, in this order: that it is a list (refused otherwise), then each
-// tree's labels in turn: a vector, no label twice, the same labels as the
-// first tree. Answers list(codes, fault): codes, one integer vector per
-// tree, the code (from 1, the first tree's order) of each of its labels, a
-// tree that reads the same labels as the tree before sharing that tree's
-// vector; or, at the first tree that fails a check, codes NULL and fault =
-// list(tree, missing, extra, duplicated): its number and the labels it
-// lacks, has beyond the first tree's, and has twice (or fault$tree alone
-// for a tree without tip labels: no character vector, or an empty one).
-SEXP rcpp_labelSample(SEXP tipLabels);
+// Reads `treeObjects`, a list of tree indexes (environments, or lists,
+// whose fields `tip_label` and `handle` it takes, NULL when absent or an
+// active binding), in order. Checks,
+// in this order: that it is a list (refused otherwise), then each tree's
+// labels in turn: a vector, no label twice, the same labels as the first
+// tree. Answers list(codes, fault, handles, stale): codes, one integer
+// vector per tree, the code (from 1, the first tree's order) of each of
+// its labels, a tree that reads the same labels as the tree before sharing
+// that tree's vector; the trees' handles, and the numbers of those whose
+// address is null (saved and read back); or, at the first tree that fails
+// a check, codes NULL and fault = list(tree, missing, extra, duplicated):
+// its number and the labels it lacks, has beyond the first tree's, and has
+// twice (or fault$tree alone for a tree without tip labels: no character
+// vector, or an empty one). Reads only; inserts nothing.
+SEXP rcpp_labelSample(SEXP treeObjects);
 
 // The routines below take `trees`, a list of tree handles, and `codes`, as
 // rcpp_labelSample gives them, one per tree; `rooted` and `collide` are

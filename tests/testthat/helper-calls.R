@@ -169,3 +169,16 @@ call_build_label_table <- function(tip_labels, node_labels) {
 call_match_text_ids <- function(table, texts) {
   .Call(dendrokit:::`_dendrokit_rcpp_matchTextIds`, table, texts)
 }
+
+# ((t1, t2), t3) in ape's numbering: tips 1 to 3, root 4, inner node 5.
+example_phylo <- structure(
+  list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)),
+       tip.label = c("t1", "t2", "t3"), Nnode = 2L),
+  class = "phylo"
+)
+
+# How many seeded cases a test draws: fewer under valgrind, where every call
+# is some fifty times slower (tools/check-valgrind.sh sets the variable).
+case_count <- function(full, under_valgrind) {
+  if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) under_valgrind else full
+}

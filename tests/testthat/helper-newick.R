@@ -323,3 +323,11 @@ number_as_ape_nexus <- function(expected, table, texts) {
     tree
   })
 }
+
+# Writes `lines` (or raw bytes) to a temporary file that lasts as long as
+# the calling test, and gives its path.
+local_text_file <- function(lines, env = parent.frame()) {
+  path <- withr::local_tempfile(.local_envir = env)
+  if (is.raw(lines)) writeBin(lines, path) else writeLines(lines, path, useBytes = TRUE)
+  path
+}

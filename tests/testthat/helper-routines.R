@@ -96,7 +96,7 @@ pruning_row <- function(draw_nodes) {
 draw_sample <- function(hostile = TRUE) {
   texts <- c("((a,b),(c,d));", "((d,b),a,c);", "(a,(b,(c,d)));", "(((a)),b,c,d);")
   trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
-  codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, lapply(trees, function(tree) tree$tip_label))$codes
+  codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, trees)$codes
   handles <- lapply(trees, function(tree) tree$handle)
   if (hostile) list(handles = or_hostile(handles), codes = or_hostile(codes)) else list(handles = handles, codes = codes)
 }
@@ -324,9 +324,14 @@ routine_table <- list(
     answers = c("NULL", "character"),
     check = function(args, answer) if (is.character(answer) && length(answer) != length(args[[2]])) "not one label per id" else ""
   ),
+  # Trees as lists of labels and a handle (any the fuzz draws for a tree,
+  # saved-and-reloaded ones among them), each now and then any value.
   `_dendrokit_rcpp_labelSample` = routine_row(
     draw = function(pool) {
-      no_tree_call(list(or_hostile(lapply(seq_len(sample(0:3, 1)), function(tree) draw_labels()))))
+      trees <- lapply(seq_len(sample(0:3, 1)), function(tree) {
+        or_hostile(list(tip_label = draw_labels(), handle = draw_tree(pool)$handle))
+      })
+      no_tree_call(list(or_hostile(trees)))
     },
     answers = "list"
   ),
@@ -368,10 +373,26 @@ routine_table <- list(
     },
     answers = "double"
   ),
+  # Half of the calls undated; the others with the indexes of trees read
+  # with lengths, or lists of their edge matrix and lengths, each now and
+  # then any value.
   `_dendrokit_rcpp_cladeCredibility` = routine_row(
     draw = function(pool) {
-      sample <- draw_sample()
-      no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.3)))
+      if (runif(1) < 0.5) {
+        sample <- draw_sample()
+        return(no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.3), or_hostile(runif(1) < 0.5),
+                                 NULL)))
+      }
+      texts <- c("((a:1,b:2):1,(c:1,d:1):2);", "((d:1,b:1):1,a:3,c:2);", "(a:1,(b:1,((c:1):1,d:2):1):1);")
+      trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
+      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, trees)$codes
+      objects <- lapply(trees, function(tree) {
+        if (runif(1) < 0.7) tree else or_hostile(list(edge = or_hostile(tree$edge), edge_length = or_hostile(tree$edge_length)))
+      })
+      no_tree_call(list(
+        or_hostile(lapply(trees, function(tree) tree$handle)), or_hostile(codes), or_hostile(runif(1) < 0.3),
+        or_hostile(runif(1) < 0.5), or_hostile(objects)
+      ))
     },
     answers = "list"
   ),
@@ -381,8 +402,7 @@ routine_table <- list(
     draw = function(pool) {
       texts <- c("((a:1,b:2):1,(c:1,d:1):2);", "((d:1,b:1):1,a:3,c:2);", "(a:1,(b:1,(c:1,d:2):1):1);")
       trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
-      labels <- lapply(trees, function(tree) tree$tip_label)
-      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, labels)$codes
+      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, trees)$codes
       no_tree_call(list(
         or_hostile(trees[[1]]$handle), or_hostile(codes[[1]]), or_hostile(lapply(trees, function(tree) tree$handle)),
         or_hostile(codes), or_hostile(lapply(trees, function(tree) or_hostile(tree$edge))),

@@ -205,8 +205,10 @@ test_that("long runs of cheap lookups answer a time limit: ranked common ancesto
     quote(clade_size(tree, many))
   )
   on.exit(setTimeLimit(cpu = Inf, elapsed = Inf), add = TRUE)
+  # Each call takes a fifth of a second or more on a fast machine: a limit
+  # far below that is reached inside the native loop on any machine.
   for (call in calls) {
-    setTimeLimit(elapsed = 0.3)
+    setTimeLimit(elapsed = 0.05)
     expect_error(eval(call), "time limit", label = deparse(call))
     setTimeLimit(cpu = Inf, elapsed = Inf)
   }

@@ -6,10 +6,9 @@
 # input.
 
 # Calls per routine, so that each routine keeps its share as routines are
-# added. Every call is some fifty times slower under valgrind (the variable
-# is set by tools/check-valgrind.sh); a fifth of the calls still reach every
-# routine's paths.
-fuzz_calls_per_routine <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 40L else 200L
+# added. Valgrind runs the same count: these calls are its only view of
+# arguments of every kind R has, and they cost it well under a minute.
+fuzz_calls_per_routine <- 200L
 
 registered_routines <- function() {
   vapply(getDLLRegisteredRoutines("dendrokit")$.Call, `[[`, "", "name", USE.NAMES = FALSE)

@@ -21,6 +21,22 @@ test_that("mcc_tree() picks the tree and the score that phangorn::maxCladeCred()
   }
 })
 
+test_that("among trees of the same clades, whatever the order of their nodes, the first is chosen", {
+  skip_if_not_installed("ape")
+  skip_if_not_installed("phangorn")
+  for (seed in 1:3) {
+    phylos <- mixed_sample(seed, tips = 30, trees = 12)
+    chosen <- attr(mcc_tree(phylos), "sample_tree")
+    # The chosen tree again at the end, its children in the other order.
+    turned <- ape::rotateConstr(phylos[[chosen]], rev(phylos[[chosen]]$tip.label))
+    both <- c(phylos, turned)
+    for (score in c("log", "sum")) {
+      mcc <- mcc_tree(both, score = score)
+      expect_identical(attr(mcc, "sample_tree"), attr(mcc_tree(phylos, score = score), "sample_tree"))
+    }
+  }
+})
+
 test_that("clade ages are the heights of the tips' common ancestors, as ape finds them, in every tree", {
   skip_if_not_installed("ape")
   skip_if_not_installed("phangorn")
@@ -62,7 +78,36 @@ test_that("the 95% HPD interval is the shortest one that holds 95% of the values
     list(values = 7, interval = c(7, 7)),
     list(values = c(0, 10, 11, 12), interval = c(0, 12))
   )
-  for (case in cases) expect_identical(dendrokit:::highest_density_interval(case$values), case$interval)
+  # Each value the age of the clade (a, b) in one tree of the sample.
+  for (case in cases) {
+    texts <- sprintf("((a:%s,b:%s):1,c:%s);", case$values, case$values, case$values + 1)
+    trees <- lapply(texts, function(text) read_tree(text = text))
+    summary <- clade_ages(trees[[1]], trees)$summary
+    expect_identical(unlist(summary[summary$node == 5, c("age_lower", "age_upper")], use.names = FALSE), case$interval)
+  }
+})
+
+test_that("the summaries of many ages are R's mean and median and the shortest 95% interval", {
+  shortest_interval <- function(values) {
+    values <- sort(values)
+    gap <- max(1, min(length(values) - 1, round(length(values) * 0.95)))
+    starts <- seq_len(length(values) - gap)
+    best <- which.min(values[starts + gap] - values[starts])
+    c(values[best], values[best + gap])
+  }
+  withr::local_seed(29)
+  # Sizes above and below the few hundred values that are sorted whole; a
+  # far value that puts the median in the tail's bucket; many ties.
+  cases <- list(runif(1001), runif(1000, 5, 6), c(1e6, runif(599)), rep(c(1, 2, 2.5), 200), runif(300))
+  for (values in cases) {
+    texts <- sprintf("((a:%.17g,b:%.17g):1,c:%.17g);", values, values, values + 1)
+    ages <- clade_ages(read_tree(text = texts[1]), read_tree(text = texts))
+    row <- which(ages$summary$node == 5)
+    held <- ages$ages[row, ]
+    expect_identical(ages$summary$age_mean[row], mean(held))
+    expect_identical(ages$summary$age_median[row], stats::median(held))
+    expect_identical(c(ages$summary$age_lower[row], ages$summary$age_upper[row]), shortest_interval(held))
+  }
 })
 
 test_that("ages without lengths, and choices that are not offered, are refused", {

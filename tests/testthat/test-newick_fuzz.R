@@ -6,7 +6,7 @@
 
 # Some fifty times slower under valgrind; a tenth of the texts still reach
 # every path of the reader.
-newick_fuzz_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 100L else 1000L
+newick_fuzz_count <- case_count(1000L, 100L)
 
 # A text to read: a generated tree or text of several (random_tree_text(),
 # Newick or Nexus), mutated by deleting, repeating or inserting bytes
@@ -71,7 +71,7 @@ test_that("random and mutated texts read as trees that write back the same, or f
 })
 
 # Generated texts are some five times slower to check than mutated ones.
-generated_text_count <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 30L else 300L
+generated_text_count <- case_count(300L, 30L)
 
 # The fields of a read tree that random_tree_text() gives.
 read_fields <- function(tree) {

@@ -8,7 +8,7 @@
 test_that("descendants and non-descendants answer as the pre-order walk, in the order and out of it", {
   withr::local_seed(20261219)
   labels <- c(-6:300, NA)
-  cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 10 else 80
+  cases <- case_count(80, 10)
   for (case in seq_len(cases)) {
     shape <- if (runif(1) < 0.5) random_dag_edges(sample(2:150, 1), labels, 0, 0)
       else random_dag_edges(sample(2:10, 1), labels)

@@ -201,7 +201,7 @@ test_that("dense and hashed id storage answer every query alike", {
   probe_ids <- c(-4:14, NA_integer_, .Machine$integer.max)
   withr::local_seed(20261216)
   # Errors are slow under valgrind, and this test is mostly errors.
-  cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 30 else 300
+  cases <- case_count(300, 30)
   for (case in seq_len(cases)) {
     rows <- sample(1:12, 1)
     edge <- matrix(sample(c(-2:10, NA), 2 * rows, replace = TRUE,
@@ -232,7 +232,7 @@ test_that("dense and hashed id storage answer every query alike", {
 # answers for every pair, errors included, show any depth that differs.
 test_that("the build's depths are those of the breadth-first pass, on DAGs with repeats", {
   withr::local_seed(20261218)
-  cases <- if (nzchar(Sys.getenv("DENDROKIT_UNDER_VALGRIND"))) 10 else 60
+  cases <- case_count(60, 10)
   for (case in seq_len(cases)) {
     dag <- random_dag_edges(sample(2:11, 1), c(-3:14, NA))
     root <- sample(c(dag$nodes[1], sample(dag$nodes, 1), 99L), 1)
@@ -297,7 +297,7 @@ test_that("trees answer alike whether their child lists are kept or given back b
     a_row_unreached = function(edge, root) rbind(edge, c(900L, 901L)),
     root_under_a_row = function(edge, root) rbind(c(902L, root), edge)
   )
-  for (case in 1:40) {
+  for (case in seq_len(case_count(40, 8))) {
     size <- if (case == 1) 30L else sample(2:40, 1)
     parents <- if (case == 1) rep(1L, size - 1L) else 1L + as.integer(floor(stats::runif(size - 1L) * seq_len(size - 1L)))
     ids <- sample.int(3L * size, size) - size

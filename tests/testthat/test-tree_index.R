@@ -5,13 +5,6 @@
 # 4   5   6
 example_edge <- rbind(c(1L, 2L), c(1L, 3L), c(2L, 4L), c(2L, 5L), c(3L, 6L))
 
-# ((t1, t2), t3) in ape's numbering: tips 1 to 3, root 4, inner node 5.
-example_phylo <- structure(
-  list(edge = rbind(c(4L, 5L), c(5L, 1L), c(5L, 2L), c(4L, 3L)),
-       tip.label = c("t1", "t2", "t3"), Nnode = 2L),
-  class = "phylo"
-)
-
 # Every answer of the index about all pairs and subtrees of `ids`.
 all_answers <- function(tree, ids) {
   pairs <- expand.grid(from = ids, to = ids)
@@ -104,42 +97,6 @@ test_that("a phylo object gives the index of its edge matrix and root tips + 1, 
                fixed = TRUE, class = "dendrokit_error")
 })
 
-test_that("a phylo object's labels that are numbers or logicals are the text ape::write.tree() writes", {
-  # example_phylo: tips 1 to 3, inner nodes 4 (the root) and 5.
-  cases <- list(
-    list(node.label = c(0.5, 1/3), labels = c("t1", "t2", "t3", "0.5", "0.333333333333333")),
-    list(node.label = c(100, 1e-20), labels = c("t1", "t2", "t3", "100", "1e-20")),
-    list(node.label = c(NA, 1e5), labels = c("t1", "t2", "t3", NA, "1e+05")),
-    list(node.label = c(1L, 100000L), labels = c("t1", "t2", "t3", "1", "100000")),
-    list(node.label = c(TRUE, NA), labels = c("t1", "t2", "t3", "TRUE", NA)),
-    list(tip.label = c(1.5, -2, NaN), labels = c("1.5", "-2", "NaN", NA, NA))
-  )
-  for (case in cases) {
-    phylo <- modifyList(example_phylo, case[names(case) != "labels"])
-    tree <- tree_index(phylo)
-    expect_identical(node_label(tree, 1:5), case$labels)
-    expect_identical(tree_index(structure(list(phylo, phylo), class = "multiPhylo"))[[2]]$node_label,
-                     tree$node_label)
-  }
-})
-
-test_that("the support values of ape's and phangorn's summary trees are written as ape writes them", {
-  skip_if_not_installed("ape")
-  trees <- ape::read.tree(text = c("((a,b),(c,d),e);", "((a,b),(c,e),d);", "((a,c),(b,d),e);", "((a,b),(c,d),e);"))
-  supported <- trees[[1]]
-  supported$node.label <- ape::prop.clades(supported, trees) / length(trees)
-  summaries <- list(consensus = ape::consensus(trees, p = 0.5), prop.clades = supported)
-  if (requireNamespace("phangorn", quietly = TRUE)) summaries$maxCladeCred <- phangorn::maxCladeCred(trees)
-  for (name in names(summaries)) {
-    phy <- summaries[[name]]
-    expect_true(is.numeric(phy$node.label), label = name)
-    # An NA support value is no label here, where ape writes NA.
-    unlabelled <- phy
-    unlabelled$node.label[is.na(phy$node.label)] <- ""
-    expect_identical(write_tree(tree_index(phy)), ape::write.tree(unlabelled), label = name)
-  }
-})
-
 test_that("every function that takes a tree index takes a phylo object, indexed for the call", {
   tree <- read_tree(text = "(((a:1,b:2)x:3,c:4)y:5,(d:6,e:7)z:8)r;")
   phylo <- as_phylo(tree)
@@ -185,50 +142,6 @@ test_that("several trees passed as one are refused with a way out", {
          message = "not an object of class \"multiPhylo\"; it holds several trees")
   )
   expect_dendrokit_errors(cases)
-})
-
-test_that("a phylo object's node labels, edge lengths and root edge must fit its edge matrix", {
-  # example_phylo: 3 tips, 2 inner nodes (4 and 5), 4 edge rows.
-  with_fields <- function(...) modifyList(example_phylo, list(...))
-  refused <- list(
-    list(phylo = with_fields(node.label = "x"),
-         message = paste("the phylo object's `node.label` must have one label per inner node (Nnode):",
-                         "2 inner nodes in its edge matrix, 1 label")),
-    list(phylo = with_fields(node.label = c("a", "b", "c")),
-         message = "2 inner nodes in its edge matrix, 3 labels"),
-    list(phylo = with_fields(edge.length = c(1, 2, 3)),
-         message = "the phylo object's `edge.length` must have one number per edge row: 4 rows, 3 lengths"),
-    list(phylo = with_fields(edge.length = numeric(0)),
-         message = "the phylo object's `edge.length` must have one number per edge row: 4 rows, 0 lengths"),
-    list(phylo = with_fields(edge.length = c("1", "2", "3", "4")),
-         message = "the phylo object's `edge.length` must be numbers, one per edge row, not a character vector"),
-    list(phylo = with_fields(root.edge = c(1, 2)),
-         message = "the phylo object's `root.edge` must be one number, not a double vector"),
-    list(phylo = with_fields(root.edge = "1"),
-         message = "the phylo object's `root.edge` must be one number, not a character vector")
-  )
-  for (case in refused) {
-    expect_error(tree_index(case$phylo), case$message, fixed = TRUE, class = "dendrokit_error")
-  }
-  # As ape does, no labels at all are no node labels; `edge_length` given
-  # replaces the phylo object's lengths, checked by its own name.
-  expect_null(tree_index(with_fields(node.label = character(0)))$node_label)
-  expect_identical(tree_index(with_fields(edge.length = 1:3), edge_length = 4:1)$edge_length, as.double(4:1))
-  expect_error(tree_index(example_phylo, edge_length = 1:3), "`edge_length` must have one number per edge row",
-               fixed = TRUE, class = "dendrokit_error")
-})
-
-test_that("a phylo object's root edge is kept, and written and converted back", {
-  phylo <- modifyList(example_phylo, list(edge.length = c(1, 0.25, 0.5, 2), root.edge = 0.75,
-                                          node.label = c("r", "x")))
-  tree <- tree_index(phylo)
-  expect_identical(tree$root_edge, 0.75)
-  expect_identical(unclass(as_phylo(tree))[phylo_fields], unclass(phylo)[phylo_fields])
-  expect_identical(write_tree(tree), "((t1:0.25,t2:0.5)x:1,t3:2)r:0.75;")
-  expect_identical(read_tree(text = write_tree(tree))$root_edge, 0.75)
-  expect_null(tree_index(example_phylo)$root_edge)
-  skip_if_not_installed("ape")
-  expect_identical(ape::read.tree(text = write_tree(tree))$root.edge, 0.75)
 })
 
 test_that("a multiPhylo gives a list of indexes named like it, its shared tip labels too", {

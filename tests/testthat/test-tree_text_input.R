@@ -225,12 +225,15 @@ test_that("a stream without end, or a file larger than memory, is refused by its
 test_that("a text is refused by its first 64 KB only for a fault that no more text mends", {
   skip_on_os("windows")
   # Texts whose first 65,536 bytes stop `cut` bytes into `tail`: inside a
-  # tree of one node, a length, a comment and a quoted label.
-  cases <- list(list(tail = "abcdef;", cut = 3), list(tail = "(a:1e5,b);", cut = 5),
-                list(tail = "(a[&x=1],b);", cut = 5), list(tail = "('a b',c);", cut = 3))
+  # tree of one node, a length, a comment and a quoted label; and right
+  # after a quoted empty TRANSLATE key, which the next quote makes the key 'b.
+  newick <- "(a,b);\n["
+  nexus <- "#NEXUS\nbegin trees;\n["
+  cases <- list(list(head = newick, tail = "abcdef;", cut = 3), list(head = newick, tail = "(a:1e5,b);", cut = 5),
+                list(head = newick, tail = "(a[&x=1],b);", cut = 5), list(head = newick, tail = "('a b',c);", cut = 3),
+                list(head = nexus, tail = "translate '''b' x, c y;\ntree t = ('''b',c);\nend;", cut = 12))
   for (case in cases) {
-    head <- "(a,b);\n["
-    text <- paste0(head, strrep(" ", 65536 - nchar(head) - 2 - case$cut), "]\n", case$tail)
+    text <- paste0(case$head, strrep(" ", 65536 - nchar(case$head) - 2 - case$cut), "]\n", case$tail)
     path <- withr::local_tempfile()
     writeBin(charToRaw(text), path)
     expected <- write_tree(read_tree(text = text))
@@ -239,4 +242,35 @@ test_that("a text is refused by its first 64 KB only for a fault that no more te
     expect_identical(write_tree(read_tree(connection)), expected, label = case$tail)
     close(connection)
   }
+})
+
+test_that("a binary or random file is a dendrokit_error", {
+  set.seed(162)
+  file <- withr::local_tempfile()
+  for (i in seq_len(20)) {
+    writeBin(as.raw(sample(0:255, 2000, replace = TRUE)), file)
+    expect_error(read_tree(file), class = "dendrokit_error")
+  }
+})
+
+test_that("files are read plain, compressed with gzip, bzip2 or xz, and from connections", {
+  text <- "((a:1,b:2)x:1,c:3);\n(d,e);"
+  writers <- list(plain = file, gzip = gzfile, bzip2 = bzfile, xz = xzfile)
+  for (kind in names(writers)) {
+    path <- withr::local_tempfile()
+    connection <- writers[[kind]](path, "wb")
+    writeLines(text, connection)
+    close(connection)
+    trees <- read_tree(path)
+    expect_identical(trees[[1]]$edge_length, c(1, 1, 2, 3), label = kind)
+    expect_identical(trees[[2]]$tip_label, c("d", "e"), label = kind)
+  }
+  connection <- textConnection("((a,b),c);")
+  expect_identical(read_tree(connection)$tip_label, c("a", "b", "c"))
+  close(connection)
+  path <- withr::local_tempfile()
+  writeLines(text, path)
+  connection <- file(path)
+  expect_identical(read_tree(connection)[[1]]$tip_label, c("a", "b", "c"))
+  close(connection)
 })

@@ -63,9 +63,9 @@ struct HugePageAllocator {
     return static_cast<T*>(::operator new(bytes));
   }
 
-  void deallocate(T* memory, std::size_t count) {
-    const std::size_t bytes = count * sizeof(T);
+  void deallocate(T* memory, [[maybe_unused]] std::size_t count) {
 #if defined(DENDROKIT_HUGE_PAGES) && defined(MADV_HUGEPAGE)
+    const std::size_t bytes = count * sizeof(T);
     if (bytes >= smallest) {
       munmap(memory, rounded_size(bytes));
       return;

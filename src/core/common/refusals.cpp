@@ -256,8 +256,8 @@ void stop_tree_command_not_ended(const TextPlace& place) {
   refuse_at(RefusalKind::tree_command_not_ended, place, "the Nexus text ends inside a TREE command");
 }
 
-void stop_translate_key_missing(const TextPlace& place) {
-  refuse_at(RefusalKind::translate_key_missing, place, "expected a key of the TRANSLATE table");
+void stop_translate_key_missing(const TextPlace& place, bool text_ended) {
+  refuse_at(RefusalKind::translate_key_missing, place, "expected a key of the TRANSLATE table", text_ended);
 }
 
 void stop_translate_label_missing(const TextPlace& place, std::string_view key) {

@@ -149,7 +149,9 @@ constexpr int missing_id = -2147483647 - 1;
 [[noreturn]] void stop_nexus_without_trees(const TextPlace& place);
 [[noreturn]] void stop_tree_name_without_equals(const TextPlace& place);
 [[noreturn]] void stop_tree_command_not_ended(const TextPlace& place);
-[[noreturn]] void stop_translate_key_missing(const TextPlace& place);
+// `text_ended`: the empty key is a quoted one that the text ends with, which
+// more text could make another key ('' followed by 'b' is the key 'b).
+[[noreturn]] void stop_translate_key_missing(const TextPlace& place, bool text_ended);
 [[noreturn]] void stop_translate_label_missing(const TextPlace& place, std::string_view key);
 [[noreturn]] void stop_translate_key_repeated(const TextPlace& place, std::string_view key);
 [[noreturn]] void stop_translate_separator_expected(const TextPlace& place);

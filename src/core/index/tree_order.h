@@ -31,6 +31,8 @@ public:
   std::uint32_t end_at(std::uint32_t rank) const { return end_by_rank[rank]; }
   std::size_t rank_count() const { return slot_by_rank.size(); }
   const std::uint32_t* ranked_slots() const { return slot_by_rank.data(); }
+  // end_at() of every rank, in rank order.
+  const std::uint32_t* range_ends() const { return end_by_rank.data(); }
   // Whether every ranked slot lies in the dense range of NodeSlots, so that
   // its id is its slot plus the range's start.
   bool dense_ids() const { return all_dense; }

@@ -21,14 +21,14 @@ bool is_tip(const PreorderTips& tree, std::uint32_t rank) { return tree.range_en
 }  // namespace
 
 CladeTable::CladeTable(std::uint32_t tip_count, bool rooted, CladeKeys key_kind)
-    : tips(tip_count), rooted(rooted), keys(tip_count), tip_position(tip_count) {
+    : tips(tip_count), rooted(rooted), tip_position(tip_count) {
   entries.reserve(tip_count);
   for (std::uint32_t code = 0; code < tip_count; ++code) {
-    keys[code] = key_kind == CladeKeys::random ? mixed_key(code) : 0;
-    entries.push_back(Entry{keys[code], 1, 0, none, none, 0, 0});
+    entries.push_back(Entry{key_kind == CladeKeys::random ? mixed_key(code) : 0, 1, 0, none, none, 0, 0});
   }
   placed_in_tree.assign(tip_count, 0);
   placed_tips.assign(tip_count, {0, 0});
+  last_join.assign(tip_count, Join{none, none});
 }
 
 const std::vector<std::uint32_t>& CladeTable::enter(const PreorderTips& tree, bool counted, InterruptCountdown& work) {
@@ -36,18 +36,22 @@ const std::vector<std::uint32_t>& CladeTable::enter(const PreorderTips& tree, bo
   counting = counted;
   if (counted) ++counted_trees;
   const std::uint32_t ranks = tree.rank_count;
-  rank_entries.assign(ranks, none);
-  keys_before.resize(ranks + 1);
+  // Rooted, every rank is written below; unrooted, the ranks that split
+  // off no tip stay none.
+  if (rooted) {
+    rank_entries.resize(ranks);
+  } else {
+    rank_entries.assign(ranks, none);
+  }
   tips_before.resize(ranks + 1);
-  keys_before[0] = 0;
   tips_before[0] = 0;
   for (std::uint32_t rank = 0; rank < ranks; ++rank) {
     const bool tip = is_tip(tree, rank);
-    keys_before[rank + 1] = keys_before[rank] ^ (tip ? keys[tree.tip_codes[rank]] : 0);
     tips_before[rank + 1] = tips_before[rank] + (tip ? 1 : 0);
     if (tip) {
       tip_position[tree.tip_codes[rank]] = tips_before[rank];
       rank_entries[rank] = tree.tip_codes[rank];
+      if (tree.tip_codes[rank] == 0) tip_zero = rank;
     }
   }
   work.add(ranks);
@@ -59,20 +63,38 @@ const std::vector<std::uint32_t>& CladeTable::enter(const PreorderTips& tree, bo
   return rank_entries;
 }
 
+// A node of two children joined as they were last joined takes that
+// union's entry at once (equal parts are equal unions): the trees of a
+// sample share most of their nodes.
+bool CladeTable::joined_as_before(const PreorderTips& tree, std::uint32_t rank) {
+  const std::uint32_t end = tree.range_ends[rank];
+  const std::uint32_t second = tree.range_ends[rank + 1];
+  if (second >= end || tree.range_ends[second] != end) return false;
+  const Join& join = last_join[rank_entries[rank + 1]];
+  if (join.sibling != rank_entries[second]) return false;
+  rank_entries[rank] = join.joined;
+  placed_in_tree[join.joined] = tree_number;
+  placed_tips[join.joined] = {tips_before[rank], tips_before[end]};
+  return true;
+}
+
+// The clade of an inner rank from its children's entries, whose union it is.
+void CladeTable::settle_range(const PreorderTips& tree, std::uint32_t rank, InterruptCountdown& work) {
+  if (joined_as_before(tree, rank)) return;
+  const std::uint32_t end = tree.range_ends[rank];
+  found_parts.clear();
+  for (std::uint32_t child = rank + 1; child < end; child = tree.range_ends[child]) {
+    found_parts.push_back(rank_entries[child]);
+  }
+  settle(rank, tips_before[rank], tips_before[end], false, work);
+}
+
 // Children before parents: the ranks backwards.
 void CladeTable::enter_rooted(const PreorderTips& tree, InterruptCountdown& work) {
   for (std::uint32_t rank = tree.rank_count; rank-- > 0;) {
-    const std::uint32_t end = tree.range_ends[rank];
-    if (end == rank + 1) continue;
-    found_parts.clear();
-    for (std::uint32_t child = rank + 1; child < end; child = tree.range_ends[child]) {
-      found_parts.push_back(rank_entries[child]);
-    }
-    settle(rank, keys_before[end] ^ keys_before[rank], tips_before[end] - tips_before[rank], tips_before[rank],
-           tips_before[end], false, work);
-  }
-  for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
-    if (!is_tip(tree, rank)) count_in(rank_entries[rank]);
+    if (is_tip(tree, rank)) continue;
+    settle_range(tree, rank, work);
+    count_in(rank_entries[rank]);
   }
 }
 
@@ -81,9 +103,7 @@ void CladeTable::enter_rooted(const PreorderTips& tree, InterruptCountdown& work
 // its parent, so the way is taken downwards after the rest.
 void CladeTable::enter_unrooted(const PreorderTips& tree, InterruptCountdown& work) {
   const std::uint32_t ranks = tree.rank_count;
-  std::uint32_t tip_zero = 0;
-  while (!(is_tip(tree, tip_zero) && tree.tip_codes[tip_zero] == 0)) ++tip_zero;
-  std::vector<std::uint32_t> way{0};
+  way.assign(1, 0);
   while (way.back() != tip_zero) {
     std::uint32_t child = way.back() + 1;
     while (tree.range_ends[child] <= tip_zero) child = tree.range_ends[child];
@@ -95,47 +115,49 @@ void CladeTable::enter_unrooted(const PreorderTips& tree, InterruptCountdown& wo
       --on_way;
       continue;
     }
-    const std::uint32_t end = tree.range_ends[rank];
-    if (end == rank + 1) continue;
-    found_parts.clear();
-    for (std::uint32_t child = rank + 1; child < end; child = tree.range_ends[child]) {
-      found_parts.push_back(rank_entries[child]);
-    }
-    settle(rank, keys_before[end] ^ keys_before[rank], tips_before[end] - tips_before[rank], tips_before[rank],
-           tips_before[end], false, work);
+    if (is_tip(tree, rank)) continue;
+    settle_range(tree, rank, work);
+    if (rank_entries[rank] != none) count_in(rank_entries[rank]);
   }
   rank_entries[0] = none;
-  const std::uint64_t all_keys = keys_before[ranks];
   for (std::size_t step = 1; step < way.size(); ++step) {
     const std::uint32_t parent = way[step - 1];
     const std::uint32_t rank = way[step];
-    const std::uint32_t end = tree.range_ends[rank];
     found_parts.clear();
     if (rank_entries[parent] != none) found_parts.push_back(rank_entries[parent]);
     for (std::uint32_t child = parent + 1; child < tree.range_ends[parent]; child = tree.range_ends[child]) {
       if (child != rank && rank_entries[child] != none) found_parts.push_back(rank_entries[child]);
     }
-    settle(rank, all_keys ^ keys_before[end] ^ keys_before[rank], tips - (tips_before[end] - tips_before[rank]),
-           tips_before[rank], tips_before[end], true, work);
-  }
-  for (std::uint32_t rank = 1; rank < ranks; ++rank) {
-    if (rank_entries[rank] != none && rank_entries[rank] >= tips) count_in(rank_entries[rank]);
+    settle(rank, tips_before[rank], tips_before[tree.range_ends[rank]], true, work);
+    if (rank_entries[rank] != none) count_in(rank_entries[rank]);
   }
 }
 
-void CladeTable::settle(std::uint32_t rank, std::uint64_t fingerprint, std::uint32_t size, std::uint32_t first_tip,
-                        std::uint32_t end_tip, bool outside, InterruptCountdown& work) {
+// The fingerprint and size of a union of disjoint parts are the XOR of
+// theirs and the sum of theirs.
+void CladeTable::settle(std::uint32_t rank, std::uint32_t first_tip, std::uint32_t end_tip, bool outside,
+                        InterruptCountdown& work) {
   if (found_parts.empty()) return;
   if (found_parts.size() == 1) {
     rank_entries[rank] = found_parts[0];
     return;
   }
+  std::uint64_t fingerprint = 0;
+  std::uint32_t size = 0;
+  for (const std::uint32_t part : found_parts) {
+    fingerprint ^= entries[part].fingerprint;
+    size += entries[part].size;
+  }
+  std::uint32_t entry;
   if (found_parts.size() == 2) {
     if (found_parts[1] < found_parts[0]) std::swap(found_parts[0], found_parts[1]);
+    entry = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
+    last_join[found_parts[0]] = Join{found_parts[1], entry};
+    last_join[found_parts[1]] = Join{found_parts[0], entry};
   } else {
     std::sort(found_parts.begin(), found_parts.end());
+    entry = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
   }
-  const std::uint32_t entry = entry_of(fingerprint, size, first_tip, end_tip, outside, work);
   rank_entries[rank] = entry;
   if (!outside) {
     placed_in_tree[entry] = tree_number;
@@ -164,6 +186,7 @@ std::uint32_t CladeTable::entry_of(std::uint64_t fingerprint, std::uint32_t size
                           static_cast<std::uint32_t>(found_parts.size())});
   placed_in_tree.push_back(0);
   placed_tips.emplace_back(0, 0);
+  last_join.push_back(Join{none, none});
   parts.insert(parts.end(), found_parts.begin(), found_parts.end());
   if (last == none) {
     first_of_fingerprint.emplace(fingerprint, made);

@@ -8,9 +8,11 @@
 // tree, file or numbering it came from.
 //
 // A clade is a range of a tree's pre-order. Its fingerprint is the XOR of
-// its tips' random 64-bit keys, which one pass of prefix XORs gives for
-// every range at once. A fingerprint only proposes an entry: two sets of
-// tips are taken as one when their sizes agree and either
+// its tips' random 64-bit keys, the XOR of its parts' fingerprints. A node
+// of two parts that were last joined into one entry is that entry at once:
+// the trees of a sample share most of their nodes, and equal parts are
+// equal unions. Any other node's fingerprint only proposes an entry: two
+// sets of tips are taken as one when their sizes agree and either
 // - they are made of the same parts (the entries of the children, which are
 //   exact by induction, and disjoint, so equal parts are equal unions), or
 // - every tip of the entry lies inside the range (outside it, for the side
@@ -46,7 +48,8 @@ struct PreorderTips {
 };
 
 // Random keys, or every key 0: then every clade shares one fingerprint, which
-// leaves all the work to the check of parts and tips (for tests).
+// leaves every clade that no last join gives to the check of parts and tips
+// (for tests).
 enum class CladeKeys { random, colliding };
 
 class CladeTable {
@@ -111,16 +114,19 @@ private:
   bool same_parts(const Entry& entry) const;
   bool same_tips(std::uint32_t entry, std::uint32_t first_tip, std::uint32_t end_tip, bool outside) const;
   // Sets the entry of `rank` from `found_parts`: none without parts, the
-  // part itself for one part, else the entry of their union.
-  void settle(std::uint32_t rank, std::uint64_t fingerprint, std::uint32_t size, std::uint32_t first_tip,
-              std::uint32_t end_tip, bool outside, InterruptCountdown& work);
+  // part itself for one part, else the entry of their union, whose tips are
+  // those whose positions lie in [first_tip, end_tip) or, for a side,
+  // outside.
+  void settle(std::uint32_t rank, std::uint32_t first_tip, std::uint32_t end_tip, bool outside,
+              InterruptCountdown& work);
+  bool joined_as_before(const PreorderTips& tree, std::uint32_t rank);
+  void settle_range(const PreorderTips& tree, std::uint32_t rank, InterruptCountdown& work);
   void count_in(std::uint32_t entry);
   void enter_rooted(const PreorderTips& tree, InterruptCountdown& work);
   void enter_unrooted(const PreorderTips& tree, InterruptCountdown& work);
 
   std::uint32_t tips;
   bool rooted;
-  std::vector<std::uint64_t> keys;
   std::vector<Entry> entries;
   std::vector<std::uint32_t> parts;
   boost::unordered_flat_map<std::uint64_t, std::uint32_t> first_of_fingerprint;
@@ -130,19 +136,28 @@ private:
   std::uint64_t told_apart = 0;
 
   // The current tree: the entry of each rank, the position of each tip (by
-  // code) among the tree's tips in pre-order, the XOR of the keys and the
-  // number of the tips before each rank, and the parts of the clade at hand.
+  // code) among the tree's tips in pre-order, the number of the tips
+  // before each rank, and the parts of the clade at hand.
   std::vector<std::uint32_t> rank_entries;
   std::vector<std::uint32_t> tip_position;
-  std::vector<std::uint64_t> keys_before;
   std::vector<std::uint32_t> tips_before;
   std::vector<std::uint32_t> found_parts;
+  // Unrooted: the rank of tip 0, and the ranks from the root down to it.
+  std::uint32_t tip_zero = 0;
+  std::vector<std::uint32_t> way;
   mutable std::vector<std::uint32_t> tip_stack;
   // For each entry, the tree that last had it as a range of its pre-order
   // (by tree_number) and the positions of that range's tips, so that the
   // check of tips takes such a part whole.
   std::vector<std::uint32_t> placed_in_tree;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> placed_tips;
+  // For each entry, the part it was last joined with, two parts making a
+  // clade, and the entry of their union.
+  struct Join {
+    std::uint32_t sibling;
+    std::uint32_t joined;
+  };
+  std::vector<Join> last_join;
 };
 
 }  // namespace dendrokit

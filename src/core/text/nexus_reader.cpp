@@ -93,9 +93,10 @@ void read_translate(TextCursor& cursor, TextArena& texts, TranslateTable& table)
     const char* key_start = cursor.at;
     const Token key = read_token(cursor, texts);
     if (key.text.size == 0) {
+      const bool text_ended = cursor.at_end();
       cursor.at = key_start;
       cursor.refuse_control_byte();
-      stop_translate_key_missing(cursor.place());
+      stop_translate_key_missing(cursor.place(), text_ended);
     }
     const char* label_start = cursor.at;
     const Token label = read_token(cursor, texts);
