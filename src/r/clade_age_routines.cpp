@@ -244,6 +244,10 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
   // sample of files is counted as it is read).
   std::vector<double> ages;
   std::vector<int> held;
+  if (!from_files) {
+    ages.reserve(static_cast<std::size_t>(nodes * XLENGTH(trees)));
+    held.reserve(ages.capacity());
+  }
 
   // Per tree: the rank of each tip, then for each node of `tree`, children
   // first, the first and last of its tips' ranks there, whose common

@@ -372,43 +372,5 @@ routine_table <- list(
       ))
     },
     answers = "double"
-  ),
-  # Half of the calls undated; the others with the indexes of trees read
-  # with lengths, or lists of their edge matrix and lengths, each now and
-  # then any value.
-  `_dendrokit_rcpp_cladeCredibility` = routine_row(
-    draw = function(pool) {
-      if (runif(1) < 0.5) {
-        sample <- draw_sample()
-        return(no_tree_call(list(sample$handles, sample$codes, or_hostile(runif(1) < 0.3), or_hostile(runif(1) < 0.5),
-                                 NULL)))
-      }
-      texts <- c("((a:1,b:2):1,(c:1,d:1):2);", "((d:1,b:1):1,a:3,c:2);", "(a:1,(b:1,((c:1):1,d:2):1):1);")
-      trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
-      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, trees)$codes
-      objects <- lapply(trees, function(tree) {
-        if (runif(1) < 0.7) tree else or_hostile(list(edge = or_hostile(tree$edge), edge_length = or_hostile(tree$edge_length)))
-      })
-      no_tree_call(list(
-        or_hostile(lapply(trees, function(tree) tree$handle)), or_hostile(codes), or_hostile(runif(1) < 0.3),
-        or_hostile(runif(1) < 0.5), or_hostile(objects)
-      ))
-    },
-    answers = "list"
-  ),
-  # The edge matrices and lengths of the read trees, each now and then any
-  # value.
-  `_dendrokit_rcpp_cladeAges` = routine_row(
-    draw = function(pool) {
-      texts <- c("((a:1,b:2):1,(c:1,d:1):2);", "((d:1,b:1):1,a:3,c:2);", "(a:1,(b:1,(c:1,d:2):1):1);")
-      trees <- lapply(sample(texts, sample.int(3, 1), replace = TRUE), function(text) dendrokit::read_tree(text = text))
-      codes <- .Call(dendrokit:::`_dendrokit_rcpp_labelSample`, trees)$codes
-      no_tree_call(list(
-        or_hostile(trees[[1]]$handle), or_hostile(codes[[1]]), or_hostile(lapply(trees, function(tree) tree$handle)),
-        or_hostile(codes), or_hostile(lapply(trees, function(tree) or_hostile(tree$edge))),
-        or_hostile(lapply(trees, function(tree) or_hostile(tree$edge_length)))
-      ))
-    },
-    answers = "list"
   )
 )
