@@ -58,8 +58,23 @@
 #'   does; the unrooted consensus is rooted where its first tip joins the
 #'   rest. Its node labels are the frequencies, the root's 1.
 #'
+#' @section Reading files tree by tree:
+#' `trees` may be the paths of plain tree files (Newick or Nexus, several
+#' runs of one analysis, say) instead of a list: each file is then read
+#' tree by tree, natively, and each tree let go once its clades are entered,
+#' so that memory holds the table of clades, not the sample (nor the file,
+#' whose pages are let go as the read moves on). `skip` and `thin` select
+#' each file's trees as [read_tree()] selects them (a fraction of a burn-in
+#' is taken of each file's trees). Tips are matched by label across the
+#' files. A Nexus file's trees are numbered in the order their tips appear,
+#' which changes no clade. Compressed files are refused: read them with
+#' [read_tree()].
+#'
 #' @param trees A list of tree indexes (as [read_tree()] gives several) or a
-#'   `multiPhylo`.
+#'   `multiPhylo`; or the paths of plain tree files, read tree by tree (see
+#'   "Reading files tree by tree" in [clade_counts()]).
+#' @param skip,thin For paths: the burn-in left out of each file and the
+#'   thinning after it, as [read_tree()] takes them.
 #' @param rooted `TRUE` to count clades, `FALSE` to count splits.
 #' @return `clade_counts()`: a data frame with one row per clade, the most
 #'   frequent first (then the larger first, then as first entered), and the
@@ -81,16 +96,16 @@
 #'   print(ape::prop.clades(phylos[[1]], phylos, rooted = TRUE) / length(phylos))
 #'   print(ape::write.tree(ape::consensus(phylos, p = 1)))
 #' }
-clade_counts <- function(trees, rooted = TRUE) {
+clade_counts <- function(trees, rooted = TRUE, skip = 0, thin = 1) {
   call <- sys.call()
   check_flag(rooted, "rooted", call)
-  trees <- sample_trees(trees, call)
-  sample <- coded_sample(trees, call)
-  counted <- .Call(`_dendrokit_rcpp_countClades`, sample$handles, sample$codes, rooted, colliding_fingerprints())
+  sample <- summary_sample(trees, call, skip, thin)
+  counted <- native_summary(.Call(`_dendrokit_rcpp_countClades`, sample$handles, sample$codes, rooted,
+                                  colliding_fingerprints()), call, sample)
   order <- order(counted$count, lengths(counted$tips), decreasing = TRUE, method = "radix")
   tips <- counted$tips[order]
   sizes <- lengths(tips)
-  clades <- data.frame(size = sizes, count = counted$count[order], frequency = counted$count[order] / length(trees))
+  clades <- data.frame(size = sizes, count = counted$count[order], frequency = counted$count[order] / counted$trees)
   clades$tips <- unname(split(sample$labels[unlist(tips)], rep.int(seq_along(tips), sizes)))
   clades
 }
@@ -103,17 +118,17 @@ clade_counts <- function(trees, rooted = TRUE) {
 #'   with `as_tree = TRUE`, `tree` as a new index whose node labels are these
 #'   fractions.
 #' @export
-clade_support <- function(tree, trees, rooted = TRUE, as_tree = FALSE) {
+clade_support <- function(tree, trees, rooted = TRUE, as_tree = FALSE, skip = 0, thin = 1) {
   call <- sys.call()
   check_flag(as_tree, "as_tree", call)
   check_flag(rooted, "rooted", call)
-  trees <- sample_trees(trees, call)
+  if (!is.character(trees)) trees <- sample_trees(trees, call)
   tree <- as_tree_index(tree, call)
-  sample <- coded_sample(trees, call, tree = tree)
-  supported <- .Call(`_dendrokit_rcpp_cladeSupport`, sample$tree_handle, sample$tree_codes, sample$handles,
-                     sample$codes, rooted, colliding_fingerprints())
+  sample <- summary_sample(trees, call, skip, thin, tree = tree)
+  supported <- native_summary(.Call(`_dendrokit_rcpp_cladeSupport`, sample$tree_handle, sample$tree_codes,
+                                    sample$handles, sample$codes, rooted, colliding_fingerprints()), call, sample)
   by_id <- order(supported$ids)
-  support <- stats::setNames(supported$count[by_id] / length(trees), supported$ids[by_id])
+  support <- stats::setNames(supported$count[by_id] / supported$trees, supported$ids[by_id])
   if (!as_tree) return(support)
   phylo <- as_phylo(tree)
   phylo$node.label <- frequency_labels(support)
@@ -127,20 +142,17 @@ clade_support <- function(tree, trees, rooted = TRUE, as_tree = FALSE) {
 #'   numbers trees, its tips in the first tree's order, its node labels the
 #'   frequencies of their clades.
 #' @export
-consensus_tree <- function(trees, p = 0.5, rooted = TRUE) {
+consensus_tree <- function(trees, p = 0.5, rooted = TRUE, skip = 0, thin = 1) {
   call <- sys.call()
   check_flag(rooted, "rooted", call)
   if (!is.numeric(p) || length(p) != 1 || is.na(p) || p < 0.5 || p > 1) {
     abort(sprintf("`p` must be one number from 0.5 to 1, not %s", shown_value(p)), call)
   }
-  trees <- sample_trees(trees, call)
-  sample <- coded_sample(trees, call)
-  # As ape::consensus(): at 0.5, more than half of the trees.
-  least <- if (p == 0.5) floor(length(trees) / 2) + 1 else ceiling(p * length(trees))
-  nested <- .Call(`_dendrokit_rcpp_consensusClades`, sample$handles, sample$codes, rooted, as.double(max(least, 1)),
-                  colliding_fingerprints())
+  sample <- summary_sample(trees, call, skip, thin)
+  nested <- native_summary(.Call(`_dendrokit_rcpp_consensusClades`, sample$handles, sample$codes, rooted,
+                                 as.double(p), colliding_fingerprints()), call, sample)
   phylo <- structure(list(edge = nested$edge, tip.label = sample$labels, Nnode = length(nested$count),
-                          node.label = frequency_labels(nested$count / length(trees))), class = "phylo")
+                          node.label = frequency_labels(nested$count / nested$trees)), class = "phylo")
   tree_index(phylo)
 }
 

@@ -52,3 +52,11 @@ shown_value <- function(value) {
   if (is.atomic(value) && length(value) == 1) return(as.character(value))
   paste(deparse(value, nlines = 1L, width.cutoff = 40L), collapse = "")
 }
+
+# One of `choices`, refused otherwise.
+check_choice <- function(value, choices, arg, call) {
+  if (!is.character(value) || length(value) != 1 || !value %in% choices) {
+    abort(sprintf("`%s` must be one of %s, not %s", arg, paste0("\"", choices, "\"", collapse = ", "),
+                  shown_value(value)), call)
+  }
+}

@@ -30,12 +30,15 @@
 #'   Tips keep their heights.
 #' @return `mcc_tree()`: a tree index of the chosen tree, its node labels the
 #'   frequencies of its clades, with the attributes `"sample_tree"` (its
-#'   number in `trees`), `"credibility"` (its score), and `"clades"`: a data
+#'   number in `trees`; for files, among the trees kept, file after file),
+#'   `"credibility"` (its score), and `"clades"`: a data
 #'   frame with a row per inner node (`node`, its id) and the columns
 #'   `frequency`, `height_mean`, `height_median`, `height_lower` and
 #'   `height_upper` (the 95% HPD interval), over the trees that hold the
 #'   node's clade. Every tree needs edge lengths, except with
-#'   `heights = "keep"`, where a sample without them gives `NA` heights.
+#'   `heights = "keep"`, where a sample without them gives `NA` heights (a
+#'   sample of files, whose trees are read again for their heights, needs
+#'   them always).
 #'
 #'   `clade_ages()`: a list of `ages`, a matrix with a row per inner node of
 #'   `tree` (named by its id) and a column per tree, and `summary`, a data
@@ -56,18 +59,21 @@
 #' if (requireNamespace("phangorn", quietly = TRUE)) {
 #'   print(phangorn::maxCladeCred(as_phylo(trees), tree = FALSE))
 #' }
-mcc_tree <- function(trees, score = "log", heights = "keep") {
+mcc_tree <- function(trees, score = "log", heights = "keep", skip = 0, thin = 1) {
   call <- sys.call()
   check_choice(score, c("log", "sum"), "score", call)
   check_choice(heights, c("keep", "mean", "median"), "heights", call)
-  trees <- sample_trees(trees, call)
-  sample <- coded_sample(trees, call)
-  chosen <- .Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes, colliding_fingerprints(),
-                  score == "log", trees)
+  sample <- summary_sample(trees, call, skip, thin)
+  # A list's indexes give their lengths to the second pass; a sample of
+  # files is read again for them, and must have them.
+  chosen <- native_summary(.Call(`_dendrokit_rcpp_cladeCredibility`, sample$handles, sample$codes,
+                                 colliding_fingerprints(), score == "log", sample$trees), call, sample)
   if (chosen$unmeasured > 0 && heights != "keep") abort(no_lengths_message(chosen$unmeasured), call)
   best <- as.integer(chosen$best)
-  tree <- trees[[best]]
-  clades <- data.frame(node = chosen$ids, frequency = chosen$count / length(trees), height_mean = chosen$mean,
+  # The passes over the files warned of an unfinished file already.
+  quietly <- function(expr) withCallingHandlers(expr, dendrokit_warning = function(warning) invokeRestart("muffleWarning"))
+  tree <- quietly(sample_tree(sample, best, call))
+  clades <- data.frame(node = chosen$ids, frequency = chosen$count / chosen$trees, height_mean = chosen$mean,
                        height_median = chosen$median, height_lower = chosen$lower, height_upper = chosen$upper)
   clades <- clades[order(clades$node), ]
   rownames(clades) <- NULL
@@ -86,18 +92,21 @@ mcc_tree <- function(trees, score = "log", heights = "keep") {
 #' @rdname mcc_tree
 #' @param tree A tree index (or `phylo` object) whose clades to date.
 #' @export
-clade_ages <- function(tree, trees) {
+clade_ages <- function(tree, trees, skip = 0, thin = 1) {
   call <- sys.call()
-  trees <- sample_trees(trees, call)
+  if (!is.character(trees)) {
+    trees <- sample_trees(trees, call)
+    unmeasured <- which(vapply(trees, function(each) is.null(each$edge_length), TRUE))
+    if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
+  }
   tree <- as_tree_index(tree, call)
-  unmeasured <- which(vapply(trees, function(each) is.null(each$edge_length), TRUE))
-  if (length(unmeasured) > 0) abort(no_lengths_message(unmeasured[1]), call)
-  sample <- coded_sample(trees, call, tree = tree)
-  ages <- .Call(`_dendrokit_rcpp_cladeAges`, sample$tree_handle, sample$tree_codes, sample$handles, sample$codes,
-                lapply(trees, `[[`, "edge"), lapply(trees, `[[`, "edge_length"))
+  sample <- summary_sample(trees, call, skip, thin, tree = tree)
+  lists <- function(field) if (is.null(sample$paths)) lapply(sample$trees, `[[`, field)
+  ages <- native_summary(.Call(`_dendrokit_rcpp_cladeAges`, sample$tree_handle, sample$tree_codes, sample$handles,
+                               sample$codes, lists("edge"), lists("edge_length")), call, sample)
   by_id <- order(ages$ids)
   age <- ages$age[by_id, , drop = FALSE]
-  dimnames(age) <- list(ages$ids[by_id], names(trees))
+  dimnames(age) <- list(ages$ids[by_id], names(sample$trees))
   summary <- data.frame(node = ages$ids[by_id], monophyletic = rowMeans(ages$monophyletic[by_id, , drop = FALSE]),
                         age_mean = ages$mean[by_id], age_median = ages$median[by_id], age_lower = ages$lower[by_id],
                         age_upper = ages$upper[by_id])
@@ -106,12 +115,4 @@ clade_ages <- function(tree, trees) {
 
 no_lengths_message <- function(number) {
   sprintf("tree %d has no edge lengths: heights and ages need them", number)
-}
-
-# One of `choices`, refused otherwise.
-check_choice <- function(value, choices, arg, call) {
-  if (!is.character(value) || length(value) != 1 || !value %in% choices) {
-    abort(sprintf("`%s` must be one of %s, not %s", arg, paste0("\"", choices, "\"", collapse = ", "),
-                  shown_value(value)), call)
-  }
 }

@@ -127,6 +127,18 @@
 #' unfinished.) What R cannot read from a file or connection is an error
 #' that says why.
 #'
+#' @section A sample of trees:
+#' `skip` leaves out a burn-in: a number of trees (`skip = 1000`), or a
+#' fraction of them (`skip = 0.25`: the first `floor(0.25 * n)` of the n
+#' trees of the text). `thin` then keeps every `thin`-th tree of the rest,
+#' its first included, so that `read_tree(f, skip = s, thin = k)` gives the
+#' trees of `read_tree(f)[seq(s + 1, n, by = k)]`, numbered alike (a Nexus
+#' file's numbering counts every tree of its TREES block, as ape's does). A
+#' tree left out is only scanned for the `;` that ends it, outside quotes
+#' and comments, not read: a fault inside it goes unseen, but for a missing
+#' `;`. With a fraction, the text is first scanned so for its number of
+#' trees. A `skip` that leaves no tree is an error.
+#'
 #' @section Memory:
 #' The text is read whole into memory (decompressed, if compressed; a plain
 #' file's bytes natively, without an R vector) and let go once the trees'
@@ -150,6 +162,10 @@
 #'   it; the root for a comment before the tree, and for those between a
 #'   Nexus tree's name and its `=`, such as BEAST's statistics of the
 #'   tree), and `comment`, the text inside the brackets.
+#' @param skip The burn-in left out: a whole number of trees, or a fraction
+#'   of them from 0 up to (not including) 1.
+#' @param thin Keep every `thin`-th tree after the burn-in (a whole number
+#'   from 1).
 #' @return A tree index (see [tree_index()]), or for a text of several
 #'   trees a list of them of class `"dendrokit_trees"` (see
 #'   [tree_list-methods]), named by the tree names of a Nexus file. The root
@@ -175,17 +191,48 @@
 #' close(connection)
 #' read_tree(file)
 #' unlink(file)
-read_tree <- function(file, text = NULL, comments = FALSE) {
+read_tree <- function(file, text = NULL, comments = FALSE, skip = 0, thin = 1) {
   call <- sys.call()
   check_flag(comments, "comments", call)
+  check_selection(skip, thin, call)
   source <- if (is.null(text)) file_text(file, call) else text_bytes(text, call)
-  trees <- refusing_call(.Call(`_dendrokit_rcpp_readTreeIndexes`, source, comments), call)
+  trees <- read_tree_sample(source, comments, skip, thin, call)
   rm(source)
   unfinished <- attr(trees, "unfinished")
   if (!is.null(unfinished)) warning(warningCondition(unfinished, class = "dendrokit_warning", call = call))
   indexes <- lapply(trees, index_of_read_tree)
   if (length(indexes) == 1) indexes[[1]] else tree_list(indexes)
 }
+
+# `skip`, a count or a fraction in [0, 1), and `thin`, a count from 1.
+check_selection <- function(skip, thin, call) {
+  if (!is.numeric(skip) || length(skip) != 1 || is.na(skip) || skip < 0 || (skip >= 1 && skip != floor(skip)) ||
+      is.infinite(skip)) {
+    abort(sprintf("`skip` must be a whole number of trees or a fraction from 0 to below 1, not %s",
+                  shown_value(skip)), call)
+  }
+  if (!is.numeric(thin) || length(thin) != 1 || is.na(thin) || thin < 1 || thin != floor(thin) || is.infinite(thin)) {
+    abort(sprintf("`thin` must be a whole number from 1, not %s", shown_value(thin)), call)
+  }
+}
+
+# The read trees of `source` that `skip` and `thin` keep (a fraction of a
+# burn-in counted on a first scan of the text), refused when none is left.
+read_tree_sample <- function(source, comments, skip, thin, call) {
+  if (skip == 0 && thin == 1) return(refusing_call(.Call(`_dendrokit_rcpp_readTreeIndexes`, source, comments), call))
+  if (skip > 0 && skip < 1) {
+    seen <- refusing_call(.Call(`_dendrokit_rcpp_readTreeSample`, source, FALSE, Inf, 1), call)$trees_seen
+    skip <- floor(skip * seen)
+  }
+  read <- refusing_call(.Call(`_dendrokit_rcpp_readTreeSample`, source, comments, as.double(skip),
+                              as.double(thin)), call)
+  if (length(read$trees) == 0) {
+    abort(sprintf("`skip` leaves no tree: the text has %s", number_of_trees(read$trees_seen)), call)
+  }
+  read$trees
+}
+
+number_of_trees <- function(count) if (count == 1) "1 tree" else sprintf("%.0f trees", count)
 
 # One read tree, indexed natively as it was read, as a tree index kept as
 # tree_index() keeps a phylo object: its edge rows, the root n + 1, tip and

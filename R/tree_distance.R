@@ -45,6 +45,8 @@
 #' lists every name shared with ape, phangorn and castor.
 #'
 #' @inheritParams clade_counts
+#' @param trees A list of tree indexes (as [read_tree()] gives several) or a
+#'   `multiPhylo`.
 #' @param other `NULL`, a tree index (or `phylo` object), or a list of them
 #'   (or a `multiPhylo`).
 #' @param normalize `TRUE` to divide each distance by the number of splits

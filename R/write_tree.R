@@ -29,6 +29,18 @@
 #' The text is written natively, without recursion, in one walk of the
 #' tree.
 #'
+#' @section Nexus:
+#' With `format = "nexus"`, the trees are written as [ape::write.nexus()]
+#' writes them: a TAXA block that lists the tips, and a TREES block whose
+#' TRANSLATE table numbers them 1 to n in the first tree's order, each tree
+#' then written with those numbers for its tips (`tree NAME = [&R] ...;`,
+#' `[&U]` for a tree whose root has three children or more, NAME the list's
+#' names or `UNTITLED`). The text is smaller than Newick's for large trees,
+#' and [read_tree()] and [ape::read.nexus()] read back the same trees, with
+#' the tips in the first tree's order. Tips are matched by label: every tree
+#' must have the same tip labels, each once (an error names those that
+#' differ). Labels are quoted as in Newick, and also where they hold an `=`.
+#'
 #' @section Masking:
 #' The castor package exports a `write_tree()` of its own, which takes
 #' other arguments. When castor is attached after dendrokit
@@ -46,19 +58,30 @@
 #' @param node `NULL` for the whole tree, or one node (an id or label, see
 #'   [tree_index()]) whose subtree is written; its own edge's length is not.
 #'   A tip is written as its label alone (`a;`).
+#' @param format `"newick"`, or `"nexus"` for a Nexus file with a TRANSLATE
+#'   table (see below).
 #' @return With `file = ""`, the text: a character vector with one string
-#'   per tree, marked as UTF-8. Otherwise `file`, invisibly.
+#'   per tree (per line, for Nexus), marked as UTF-8. Otherwise `file`,
+#'   invisibly.
 #' @seealso [read_tree()], [as_phylo()].
 #' @export
 #' @examples
 #' tree <- read_tree(text = "((a:0.1,'b c':2e-3)x:1,c:3);")
 #' write_tree(tree)
 #' write_tree(tree, node = "x")
-write_tree <- function(tree, file = "", node = NULL) {
+#' cat(write_tree(read_tree(text = c("((a:1,b:1):1,c:2);", "((a:1,c:1):1,b:2);")), format = "nexus"),
+#'     sep = "\n")
+write_tree <- function(tree, file = "", node = NULL, format = "newick") {
   call <- sys.call()
+  check_choice(format, c("newick", "nexus"), "format", call)
   trees <- if (is_tree_list(tree)) trees_of_list(tree, call) else list(tree)
   if (!is.null(node) && length(trees) != 1) abort("`node` needs one tree, not a list of them", call)
-  texts <- vapply(trees, newick_text, character(1), node = node, call = call, USE.NAMES = FALSE)
+  if (!is.null(node) && format == "nexus") abort("`node` writes Newick text, not `format = \"nexus\"`", call)
+  texts <- if (format == "nexus") {
+    nexus_text(trees, call)
+  } else {
+    vapply(trees, newick_text, character(1), node = node, call = call, USE.NAMES = FALSE)
+  }
   if (identical(file, "")) return(texts)
   # A path gets the UTF-8 bytes; a connection the text in its own encoding.
   writeLines(texts, file, useBytes = !inherits(file, "connection"))
@@ -69,15 +92,18 @@ write_tree <- function(tree, file = "", node = NULL) {
 # numbering and order (as read, or from an ape tree) is written from the
 # index's own fields, in one native pass that needs none of the parts below
 # it; any other, and labels that R has to make UTF-8, take the parts of its
-# phylo object.
-newick_text <- function(tree, node, call) {
+# phylo object. `tip_text`, when given, is written for each tip instead of
+# its label: one text per tip label, in their order.
+newick_text <- function(tree, node, call, tip_text = NULL) {
   tree <- as_tree_index(tree, call)
   if (is.null(node)) {
-    text <- .Call(`_dendrokit_rcpp_writeTreeNewick`, tree$edge, tree$root, tree$tip_label, tree$node_label,
+    tip_label <- if (is.null(tip_text)) tree$tip_label else tip_text
+    text <- .Call(`_dendrokit_rcpp_writeTreeNewick`, tree$edge, tree$root, tip_label, tree$node_label,
                   tree$edge_length, tree$root_edge)
     if (!is.null(text)) return(text)
   }
   parts <- phylo_parts(tree, call)
+  if (!is.null(tip_text)) parts$tip_label <- tip_text[match(parts$tip_label, tree$tip_label)]
   start <- parts$root
   root_edge <- parts$root_edge
   if (!is.null(node)) {

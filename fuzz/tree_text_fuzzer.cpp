@@ -128,7 +128,8 @@ bool read(const std::string_view text, bool keep_comments, std::vector<TreeValue
           TextPosition* lasting = nullptr) {
   ReadTrees result;
   try {
-    read_tree_text(text.data(), text.size(), keep_comments, result);
+    TreeSelection every_tree;
+    read_tree_text(text.data(), text.size(), keep_comments, every_tree, result);
   } catch (const Refusal& refusal) {
     if (!refusal.position.known) broken("a refusal of a text has a place", std::string(text));
     if (lasting != nullptr && !refusal.text_ended) *lasting = refusal.position;

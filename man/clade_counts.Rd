@@ -6,17 +6,21 @@
 \alias{consensus_tree}
 \title{Clades of a sample of trees}
 \usage{
-clade_counts(trees, rooted = TRUE)
+clade_counts(trees, rooted = TRUE, skip = 0, thin = 1)
 
-clade_support(tree, trees, rooted = TRUE, as_tree = FALSE)
+clade_support(tree, trees, rooted = TRUE, as_tree = FALSE, skip = 0, thin = 1)
 
-consensus_tree(trees, p = 0.5, rooted = TRUE)
+consensus_tree(trees, p = 0.5, rooted = TRUE, skip = 0, thin = 1)
 }
 \arguments{
 \item{trees}{A list of tree indexes (as \code{\link[=read_tree]{read_tree()}} gives several) or a
-\code{multiPhylo}.}
+\code{multiPhylo}; or the paths of plain tree files, read tree by tree (see
+"Reading files tree by tree" in \code{\link[=clade_counts]{clade_counts()}}).}
 
 \item{rooted}{\code{TRUE} to count clades, \code{FALSE} to count splits.}
+
+\item{skip, thin}{For paths: the burn-in left out of each file and the
+thinning after it, as \code{\link[=read_tree]{read_tree()}} takes them.}
 
 \item{tree}{A tree index (or a \code{phylo} object) whose nodes to support.}
 
@@ -105,6 +109,20 @@ or more, and at \code{p = 0.5} those held by more than half, as \code{consensus(
 does; the unrooted consensus is rooted where its first tip joins the
 rest. Its node labels are the frequencies, the root's 1.
 }
+}
+
+\section{Reading files tree by tree}{
+
+\code{trees} may be the paths of plain tree files (Newick or Nexus, several
+runs of one analysis, say) instead of a list: each file is then read
+tree by tree, natively, and each tree let go once its clades are entered,
+so that memory holds the table of clades, not the sample (nor the file,
+whose pages are let go as the read moves on). \code{skip} and \code{thin} select
+each file's trees as \code{\link[=read_tree]{read_tree()}} selects them (a fraction of a burn-in
+is taken of each file's trees). Tips are matched by label across the
+files. A Nexus file's trees are numbered in the order their tips appear,
+which changes no clade. Compressed files are refused: read them with
+\code{\link[=read_tree]{read_tree()}}.
 }
 
 \examples{

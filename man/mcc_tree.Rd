@@ -5,13 +5,14 @@
 \alias{clade_ages}
 \title{Maximum clade credibility tree, and the ages of clades across a sample}
 \usage{
-mcc_tree(trees, score = "log", heights = "keep")
+mcc_tree(trees, score = "log", heights = "keep", skip = 0, thin = 1)
 
-clade_ages(tree, trees)
+clade_ages(tree, trees, skip = 0, thin = 1)
 }
 \arguments{
 \item{trees}{A list of tree indexes (as \code{\link[=read_tree]{read_tree()}} gives several) or a
-\code{multiPhylo}.}
+\code{multiPhylo}; or the paths of plain tree files, read tree by tree (see
+"Reading files tree by tree" in \code{\link[=clade_counts]{clade_counts()}}).}
 
 \item{score}{\code{"log"} (the product of the clades' frequencies) or \code{"sum"}.}
 
@@ -19,17 +20,23 @@ clade_ages(tree, trees)
 \code{"mean"} or \code{"median"} height of each clade in the trees that hold it.
 Tips keep their heights.}
 
+\item{skip, thin}{For paths: the burn-in left out of each file and the
+thinning after it, as \code{\link[=read_tree]{read_tree()}} takes them.}
+
 \item{tree}{A tree index (or \code{phylo} object) whose clades to date.}
 }
 \value{
 \code{mcc_tree()}: a tree index of the chosen tree, its node labels the
 frequencies of its clades, with the attributes \code{"sample_tree"} (its
-number in \code{trees}), \code{"credibility"} (its score), and \code{"clades"}: a data
+number in \code{trees}; for files, among the trees kept, file after file),
+\code{"credibility"} (its score), and \code{"clades"}: a data
 frame with a row per inner node (\code{node}, its id) and the columns
 \code{frequency}, \code{height_mean}, \code{height_median}, \code{height_lower} and
 \code{height_upper} (the 95\% HPD interval), over the trees that hold the
 node's clade. Every tree needs edge lengths, except with
-\code{heights = "keep"}, where a sample without them gives \code{NA} heights.
+\code{heights = "keep"}, where a sample without them gives \code{NA} heights (a
+sample of files, whose trees are read again for their heights, needs
+them always).
 
 \code{clade_ages()}: a list of \code{ages}, a matrix with a row per inner node of
 \code{tree} (named by its id) and a column per tree, and \code{summary}, a data

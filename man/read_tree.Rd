@@ -4,7 +4,7 @@
 \alias{read_tree}
 \title{Read trees from Newick or Nexus text}
 \usage{
-read_tree(file, text = NULL, comments = FALSE)
+read_tree(file, text = NULL, comments = FALSE, skip = 0, thin = 1)
 }
 \arguments{
 \item{file}{A path to a file, plain or compressed with gzip, bzip2 or xz,
@@ -20,6 +20,12 @@ follows (the tip or inner node whose label, \code{(} or \verb{)} came last befor
 it; the root for a comment before the tree, and for those between a
 Nexus tree's name and its \code{=}, such as BEAST's statistics of the
 tree), and \code{comment}, the text inside the brackets.}
+
+\item{skip}{The burn-in left out: a whole number of trees, or a fraction
+of them from 0 up to (not including) 1.}
+
+\item{thin}{Keep every \code{thin}-th tree after the burn-in (a whole number
+from 1).}
 }
 \value{
 A tree index (see \code{\link[=tree_index]{tree_index()}}), or for a text of several
@@ -166,6 +172,20 @@ a corrupt bzip2 block after the first, R stops without a word: the text
 then ends early, which the reader refuses where a tree is left
 unfinished.) What R cannot read from a file or connection is an error
 that says why.
+}
+
+\section{A sample of trees}{
+
+\code{skip} leaves out a burn-in: a number of trees (\code{skip = 1000}), or a
+fraction of them (\code{skip = 0.25}: the first \code{floor(0.25 * n)} of the n
+trees of the text). \code{thin} then keeps every \code{thin}-th tree of the rest,
+its first included, so that \code{read_tree(f, skip = s, thin = k)} gives the
+trees of \code{read_tree(f)[seq(s + 1, n, by = k)]}, numbered alike (a Nexus
+file's numbering counts every tree of its TREES block, as ape's does). A
+tree left out is only scanned for the \verb{;} that ends it, outside quotes
+and comments, not read: a fault inside it goes unseen, but for a missing
+\verb{;}. With a fraction, the text is first scanned so for its number of
+trees. A \code{skip} that leaves no tree is an error.
 }
 
 \section{Memory}{

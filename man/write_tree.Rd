@@ -4,7 +4,7 @@
 \alias{write_tree}
 \title{Write trees as Newick text}
 \usage{
-write_tree(tree, file = "", node = NULL)
+write_tree(tree, file = "", node = NULL, format = "newick")
 }
 \arguments{
 \item{tree}{A tree index made by \code{\link[=tree_index]{tree_index()}} or \code{\link[=read_tree]{read_tree()}}, or a
@@ -18,10 +18,14 @@ return it.}
 \item{node}{\code{NULL} for the whole tree, or one node (an id or label, see
 \code{\link[=tree_index]{tree_index()}}) whose subtree is written; its own edge's length is not.
 A tip is written as its label alone (\code{a;}).}
+
+\item{format}{\code{"newick"}, or \code{"nexus"} for a Nexus file with a TRANSLATE
+table (see below).}
 }
 \value{
 With \code{file = ""}, the text: a character vector with one string
-per tree, marked as UTF-8. Otherwise \code{file}, invisibly.
+per tree (per line, for Nexus), marked as UTF-8. Otherwise \code{file},
+invisibly.
 }
 \description{
 Writes a tree index, or a list of them one per line, as Newick text that
@@ -54,6 +58,20 @@ writes text to it, in the connection's encoding.
 The text is written natively, without recursion, in one walk of the
 tree.
 }
+\section{Nexus}{
+
+With \code{format = "nexus"}, the trees are written as \code{\link[ape:write.nexus]{ape::write.nexus()}}
+writes them: a TAXA block that lists the tips, and a TREES block whose
+TRANSLATE table numbers them 1 to n in the first tree's order, each tree
+then written with those numbers for its tips (\verb{tree NAME = [&R] ...;},
+\verb{[&U]} for a tree whose root has three children or more, NAME the list's
+names or \code{UNTITLED}). The text is smaller than Newick's for large trees,
+and \code{\link[=read_tree]{read_tree()}} and \code{\link[ape:read.nexus]{ape::read.nexus()}} read back the same trees, with
+the tips in the first tree's order. Tips are matched by label: every tree
+must have the same tip labels, each once (an error names those that
+differ). Labels are quoted as in Newick, and also where they hold an \code{=}.
+}
+
 \section{Masking}{
 
 The castor package exports a \code{write_tree()} of its own, which takes
@@ -68,6 +86,8 @@ lists every name shared with ape, phangorn and castor.
 tree <- read_tree(text = "((a:0.1,'b c':2e-3)x:1,c:3);")
 write_tree(tree)
 write_tree(tree, node = "x")
+cat(write_tree(read_tree(text = c("((a:1,b:1):1,c:2);", "((a:1,c:1):1,b:2);")), format = "nexus"),
+    sep = "\n")
 }
 \seealso{
 \code{\link[=read_tree]{read_tree()}}, \code{\link[=as_phylo]{as_phylo()}}.

@@ -12,6 +12,7 @@
 #include "r/clade_age_routines.h"
 #include "r/diversity_routines.h"
 #include "core/common/errors.h"
+#include "r/file_sample_routines.h"
 #include "r/id_conversion.h"
 #include "r/index_summary.h"
 #include "r/induced_subtree.h"
@@ -276,6 +277,16 @@ extern "C" SEXP _dendrokit_rcpp_presentEntries(SEXP matrixSEXP) {
   return call_helper(rcpp_presentEntries, matrixSEXP);
 }
 
+extern "C" SEXP _dendrokit_rcpp_readTreeSample(SEXP textSEXP, SEXP keepCommentsSEXP, SEXP skipSEXP, SEXP thinSEXP) {
+  return refusing_frame([&] { return rcpp_readTreeSample(textSEXP, keepCommentsSEXP, skipSEXP, thinSEXP); });
+}
+
+extern "C" SEXP _dendrokit_rcpp_openTreeFiles(SEXP pathsSEXP, SEXP skipSEXP, SEXP thinSEXP) {
+  return call_helper(rcpp_openTreeFiles, pathsSEXP, skipSEXP, thinSEXP);
+}
+
+extern "C" SEXP _dendrokit_rcpp_treeFileCounts(SEXP sampleSEXP) { return call_helper(rcpp_treeFileCounts, sampleSEXP); }
+
 static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_buildTree", (DL_FUNC)&_dendrokit_rcpp_buildTree, 2},
     {"_dendrokit_rcpp_getDescendantsFast", (DL_FUNC)&_dendrokit_rcpp_getDescendantsFast, 3},
@@ -324,6 +335,9 @@ static const R_CallMethodDef callRoutines[] = {
     {"_dendrokit_rcpp_uniformNullDraws", (DL_FUNC)&_dendrokit_rcpp_uniformNullDraws, 7},
     {"_dendrokit_rcpp_presentEntries", (DL_FUNC)&_dendrokit_rcpp_presentEntries, 1},
     {"_dendrokit_rcpp_unionDiversity", (DL_FUNC)&_dendrokit_rcpp_unionDiversity, 5},
+    {"_dendrokit_rcpp_readTreeSample", (DL_FUNC)&_dendrokit_rcpp_readTreeSample, 4},
+    {"_dendrokit_rcpp_openTreeFiles", (DL_FUNC)&_dendrokit_rcpp_openTreeFiles, 3},
+    {"_dendrokit_rcpp_treeFileCounts", (DL_FUNC)&_dendrokit_rcpp_treeFileCounts, 1},
     {NULL, NULL, 0}};
 
 // The check that the library's long loops make now and then (interrupts.h):

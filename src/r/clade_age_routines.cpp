@@ -1,10 +1,12 @@
 #include "r/clade_age_routines.h"
 
+#include "core/common/refusals.h"
 #include "core/index/ancestor_jumps.h"
 #include "core/summaries/clade_table.h"
 #include "core/summaries/height_summary.h"
 #include "r/r_vectors.h"
 #include "r/sample_preorders.h"
+#include "r/sample_root_distances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,43 +16,6 @@
 namespace dendrokit {
 
 namespace {
-
-// The root distance of each rank of a tree, by the lengths of its edge
-// rows: each rank's parent is the last rank still open above it. Its
-// buffers are kept from tree to tree.
-class RootDistances {
-public:
-  const std::vector<double>& of(const TreeIndex& index, const PreorderTips& tree, SEXP edge, SEXP lengths,
-                                R_xlen_t number) {
-    if (!Rf_isMatrix(edge) || TYPEOF(edge) != INTSXP || Rf_ncols(edge) < 2) {
-      Rcpp::stop("the edge matrix of tree %d is not an integer matrix of two columns", static_cast<int>(number + 1));
-    }
-    const R_xlen_t rows = Rf_nrows(edge);
-    if (TYPEOF(lengths) != REALSXP || XLENGTH(lengths) != rows) {
-      Rcpp::stop("tree %d has not one length per edge row", static_cast<int>(number + 1));
-    }
-    above.assign(index.slots.size(), 0);
-    const int* children = INTEGER(edge) + rows;
-    const double* length_of_row = REAL(lengths);
-    for (R_xlen_t row = 0; row < rows; ++row) {
-      const std::uint32_t slot = index.slots.find(children[row]);
-      if (slot < above.size()) above[slot] = length_of_row[row];
-    }
-    distances.assign(tree.rank_count, 0);
-    open.clear();
-    for (std::uint32_t rank = 0; rank < tree.rank_count; ++rank) {
-      while (!open.empty() && tree.range_ends[open.back()] <= rank) open.pop_back();
-      if (!open.empty()) distances[rank] = distances[open.back()] + above[index.order.slot_at(rank)];
-      open.push_back(rank);
-    }
-    return distances;
-  }
-
-private:
-  std::vector<double> above;
-  std::vector<std::uint32_t> open;
-  std::vector<double> distances;
-};
 
 // Sums of logs of frequencies in fixed point, 2^-90 the unit: a log of a
 // frequency of n trees of 2^32 or fewer has no bit below it, so that each
@@ -74,34 +39,38 @@ HeightSummary r_summary(double* values, std::size_t count) {
 SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects) {
   const bool colliding = flag_of(collide, "collide");
   const bool logs = flag_of(byLogs, "byLogs");
-  check_sample(trees, codes);
-  if (treeObjects != R_NilValue && (TYPEOF(treeObjects) != VECSXP || XLENGTH(treeObjects) != XLENGTH(trees))) {
+  SampleTrees sample(trees, codes);
+  const bool from_files = TYPEOF(trees) == EXTPTRSXP;
+  if (!from_files && treeObjects != R_NilValue &&
+      (TYPEOF(treeObjects) != VECSXP || XLENGTH(treeObjects) != XLENGTH(trees))) {
     Rcpp::stop("treeObjects must be NULL or a list, one element per tree");
   }
   R_xlen_t unmeasured = 0;
-  for (R_xlen_t tree = 0; treeObjects != R_NilValue && tree < XLENGTH(treeObjects) && unmeasured == 0; ++tree) {
+  for (R_xlen_t tree = 0; !from_files && treeObjects != R_NilValue && tree < XLENGTH(treeObjects) && unmeasured == 0;
+       ++tree) {
     if (field_of(VECTOR_ELT(treeObjects, tree), "edge_length") == R_NilValue) unmeasured = tree + 1;
   }
-  const bool dated = treeObjects != R_NilValue && unmeasured == 0;
+  // A sample of files is read again for its heights, which refuses a tree
+  // without lengths there.
+  const bool dated = from_files || (treeObjects != R_NilValue && unmeasured == 0);
   InterruptCountdown work;
-  CladeTable table(tip_count_of(codes), true, keys_of(colliding));
+  CladeTable table(sample.tip_count(), true, keys_of(colliding));
   const std::uint32_t tips = table.tip_count();
-  const R_xlen_t tree_count = XLENGTH(trees);
 
   // Pass 1: every tree entered, the entries of its inner ranks kept in
   // pre-order, so that neither the scores nor the heights enter it again.
-  TreePreorder preorder;
   std::vector<std::uint32_t> inner_entries;
-  inner_entries.reserve(static_cast<std::size_t>(tree_count) * tips);
+  if (!from_files) inner_entries.reserve(static_cast<std::size_t>(XLENGTH(trees)) * tips);
   std::vector<std::size_t> first_inner{0};
-  for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
-    const PreorderTips read = preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work);
+  sample.for_each([&](std::size_t, const SampledTree& tree) {
+    const PreorderTips& read = tree.preorder;
     const std::vector<std::uint32_t>& entries = table.enter(read, true, work);
     for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
       if (read.range_ends[rank] != rank + 1) inner_entries.push_back(entries[rank]);
     }
     first_inner.push_back(inner_entries.size());
-  }
+  }, work);
+  const R_xlen_t tree_count = static_cast<R_xlen_t>(first_inner.size() - 1);
 
   // The scores, each clade of a tree once, as sums in fixed point: integer
   // sums do not depend on the order of their terms, so trees of the same
@@ -139,27 +108,34 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
     work.add(first_inner[tree + 1] - first_inner[tree]);
   }
 
-  // The chosen tree's inner nodes, each with its clade's place among the
-  // clades dated (a node of one child shares its child's).
-  const PreorderTips chosen = preorder.read(VECTOR_ELT(trees, best), VECTOR_ELT(codes, best), tips, best, work);
-  const TreeIndex& chosen_index = preorder.index();
+  // The chosen tree's inner nodes in pre-order, each with its clade's place
+  // among the clades dated (a node of one child shares its child's).
   std::vector<std::uint32_t> dated_of_entry(entry_count, CladeTable::none);
   std::vector<std::uint32_t> dated_entries;
   Rcpp::IntegerVector ids = new_id_vector(first_inner[best + 1] - first_inner[best]);
   Rcpp::IntegerVector count = new_id_vector(ids.size());
   std::vector<std::uint32_t> node_dated;
-  std::size_t node = 0;
-  for (std::uint32_t rank = 0; rank < chosen.rank_count; ++rank) {
-    if (chosen.range_ends[rank] == rank + 1) continue;
+  for (R_xlen_t node = 0; node < ids.size(); ++node) {
     const std::uint32_t entry = inner_entries[first_inner[best] + node];
     if (dated_of_entry[entry] == CladeTable::none) {
       dated_of_entry[entry] = static_cast<std::uint32_t>(dated_entries.size());
       dated_entries.push_back(entry);
     }
     node_dated.push_back(dated_of_entry[entry]);
-    ids[node] = chosen_index.slots.id_of(chosen_index.order.slot_at(rank));
     count[node] = static_cast<int>(table.count(entry));
-    ++node;
+  }
+  // Their ids, from the chosen tree's index: a list's tree is read again
+  // here, a file's in the second pass, when it comes to it.
+  const auto take_ids = [&](const TreeIndex& index, const PreorderTips& chosen) {
+    std::size_t node = 0;
+    for (std::uint32_t rank = 0; rank < chosen.rank_count; ++rank) {
+      if (chosen.range_ends[rank] != rank + 1) ids[node++] = index.slots.id_of(index.order.slot_at(rank));
+    }
+  };
+  TreePreorder preorder;
+  if (!from_files) {
+    const PreorderTips chosen = preorder.read_ranges(VECTOR_ELT(trees, best), best);
+    take_ids(preorder.index(), chosen);
   }
 
   // Pass 2: each tree's heights of the clades dated that it holds, each at
@@ -178,13 +154,7 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
     // The codes were checked in pass 1; only a dated tip needs them again.
     const bool dates_tips = std::any_of(dated_entries.begin(), dated_entries.end(),
                                         [&](std::uint32_t entry) { return entry < tips; });
-    for (R_xlen_t tree = 0; tree < tree_count; ++tree) {
-      const PreorderTips read = dates_tips
-                                    ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
-                                    : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
-      const SEXP object = VECTOR_ELT(treeObjects, tree);
-      const std::vector<double>& distances =
-          root_distances.of(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"), tree);
+    const auto date_tree = [&](std::size_t tree, const PreorderTips& read, const std::vector<double>& distances) {
       double youngest = -INFINITY;
       for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
         if (read.range_ends[rank] == rank + 1) youngest = std::max(youngest, distances[rank]);
@@ -200,6 +170,27 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
         heights[filled[place]++] = youngest - distances[rank];
       }
       work.add(read.rank_count);
+    };
+    if (from_files) {
+      sample.for_each([&](std::size_t number, const SampledTree& tree) {
+        // Every tree has all the tips (the labels are checked), so that the
+        // same number of inner ranks tells the pass-1 tree.
+        if (static_cast<R_xlen_t>(number) >= tree_count ||
+            tree.preorder.rank_count - tips != first_inner[number + 1] - first_inner[number]) {
+          stop_sample_refused("the files changed between the passes over them");
+        }
+        if (static_cast<R_xlen_t>(number) == best) take_ids(*tree.index, tree.preorder);
+        date_tree(number, tree.preorder, root_distances.of(tree, number));
+      }, work);
+    }
+    for (R_xlen_t tree = 0; !from_files && tree < tree_count; ++tree) {
+      const PreorderTips read = dates_tips
+                                    ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
+                                    : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
+      const SEXP object = VECTOR_ELT(treeObjects, tree);
+      date_tree(static_cast<std::size_t>(tree), read,
+                root_distances.of(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"),
+                                  tree));
     }
     for (std::size_t place = 0; place < dated_entries.size(); ++place) {
       summaries[place] = r_summary(heights.data() + first_height[place], first_height[place + 1] - first_height[place]);
@@ -219,19 +210,21 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
                                   : static_cast<double>(best_counts) / static_cast<double>(table.trees_counted());
   return Rcpp::List::create(Rcpp::Named("best") = static_cast<double>(best + 1),
                             Rcpp::Named("credibility") = credibility,
-                            Rcpp::Named("unmeasured") = static_cast<double>(unmeasured), Rcpp::Named("ids") = ids,
+                            Rcpp::Named("unmeasured") = static_cast<double>(unmeasured),
+                            Rcpp::Named("trees") = static_cast<double>(tree_count), Rcpp::Named("ids") = ids,
                             Rcpp::Named("count") = count, Rcpp::Named("mean") = mean, Rcpp::Named("median") = median,
                             Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper);
 }
 
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths) {
-  check_sample(trees, codes);
-  if (TYPEOF(edges) != VECSXP || TYPEOF(lengths) != VECSXP || XLENGTH(edges) != XLENGTH(trees) ||
-      XLENGTH(lengths) != XLENGTH(trees)) {
+  SampleTrees sample(trees, codes);
+  const bool from_files = TYPEOF(trees) == EXTPTRSXP;
+  if (!from_files && (TYPEOF(edges) != VECSXP || TYPEOF(lengths) != VECSXP || XLENGTH(edges) != XLENGTH(trees) ||
+                      XLENGTH(lengths) != XLENGTH(trees))) {
     Rcpp::stop("edges and lengths must be lists, one element per tree");
   }
   InterruptCountdown work;
-  const std::uint32_t tips = tip_count_of(codes);
+  const std::uint32_t tips = sample.tip_count();
   TreePreorder reference_preorder;
   const PreorderTips reference = reference_preorder.read(tree, treeCodes, tips, -1, work);
   const TreeIndex& reference_index = reference_preorder.index();
@@ -243,27 +236,31 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
     if (!is_tip) inner.push_back(rank);
   }
   const R_xlen_t nodes = static_cast<R_xlen_t>(inner.size());
-  const R_xlen_t tree_count = XLENGTH(trees);
   Rcpp::IntegerVector ids = new_id_vector(inner.size());
   for (R_xlen_t node = 0; node < nodes; ++node) {
     ids[node] = reference_index.slots.id_of(reference_index.order.slot_at(inner[node]));
   }
-  Rcpp::NumericVector age(allocate_vector(REALSXP, nodes * tree_count));
-  Rcpp::LogicalVector monophyletic(allocate_vector(LGLSXP, nodes * tree_count));
-  age.attr("dim") = Rcpp::Dimension(nodes, tree_count);
-  monophyletic.attr("dim") = Rcpp::Dimension(nodes, tree_count);
+  // Node by node for each tree, as the matrices hold them by columns (a
+  // sample of files is counted as it is read).
+  std::vector<double> ages;
+  std::vector<int> held;
+  if (!from_files) {
+    ages.reserve(static_cast<std::size_t>(nodes * XLENGTH(trees)));
+    held.reserve(ages.capacity());
+  }
 
   // Per tree: the rank of each tip, then for each node of `tree`, children
   // first, the first and last of its tips' ranks there, whose common
   // ancestor is the clade's.
-  TreePreorder preorder;
   RootDistances root_distances;
   std::vector<std::uint32_t> tip_rank(tips), tips_before, first(reference.rank_count), last(reference.rank_count);
-  for (R_xlen_t number = 0; number < tree_count; ++number) {
-    const PreorderTips sampled = preorder.read(VECTOR_ELT(trees, number), VECTOR_ELT(codes, number), tips, number, work);
-    const TreeIndex& index = preorder.index();
+  sample.for_each([&](std::size_t number, const SampledTree& sampled_tree) {
+    const PreorderTips& sampled = sampled_tree.preorder;
+    const TreeIndex& index = *sampled_tree.index;
     const std::vector<double>& distances =
-        root_distances.of(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number), number);
+        from_files ? root_distances.of(sampled_tree, number)
+                   : root_distances.of(index, sampled, VECTOR_ELT(edges, number), VECTOR_ELT(lengths, number),
+                                       static_cast<R_xlen_t>(number));
     tips_before.assign(sampled.rank_count + 1, 0);
     double youngest = -INFINITY;
     for (std::uint32_t rank = 0; rank < sampled.rank_count; ++rank) {
@@ -292,16 +289,23 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
           common_ancestor_slot(index, index.order.slot_at(first[rank]), index.order.slot_at(last[rank])));
       const std::uint32_t clade_tips = reference_tips_before[reference.range_ends[rank]] - reference_tips_before[rank];
       const std::uint32_t meeting_tips = tips_before[sampled.range_ends[meeting]] - tips_before[meeting];
-      age[node + nodes * number] = youngest - distances[meeting];
-      monophyletic[node + nodes * number] = clade_tips == meeting_tips;
+      ages.push_back(youngest - distances[meeting]);
+      held.push_back(clade_tips == meeting_tips);
     }
     work.add(sampled.rank_count + nodes);
-  }
+  }, work);
+  const R_xlen_t tree_count = nodes == 0 ? 0 : static_cast<R_xlen_t>(ages.size()) / nodes;
+  Rcpp::NumericVector age(allocate_vector(REALSXP, nodes * tree_count));
+  Rcpp::LogicalVector monophyletic(allocate_vector(LGLSXP, nodes * tree_count));
+  std::copy(ages.begin(), ages.end(), age.begin());
+  std::copy(held.begin(), held.end(), monophyletic.begin());
+  age.attr("dim") = Rcpp::Dimension(nodes, tree_count);
+  monophyletic.attr("dim") = Rcpp::Dimension(nodes, tree_count);
   Rcpp::NumericVector mean(allocate_vector(REALSXP, nodes)), median(allocate_vector(REALSXP, nodes)),
       lower(allocate_vector(REALSXP, nodes)), upper(allocate_vector(REALSXP, nodes));
   std::vector<double> row_ages(tree_count);
   for (R_xlen_t node = 0; node < nodes; ++node) {
-    for (R_xlen_t number = 0; number < tree_count; ++number) row_ages[number] = age[node + nodes * number];
+    for (R_xlen_t number = 0; number < tree_count; ++number) row_ages[number] = ages[node + nodes * number];
     const HeightSummary summary = r_summary(row_ages.data(), row_ages.size());
     mean[node] = summary.mean;
     median[node] = summary.median;

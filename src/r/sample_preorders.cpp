@@ -85,12 +85,48 @@ std::uint32_t tip_count_of(SEXP codes) {
   return static_cast<std::uint32_t>(XLENGTH(first));
 }
 
-void count_sample(CladeTable& table, SEXP trees, SEXP codes, InterruptCountdown& work) {
-  TreePreorder preorder;
-  for (R_xlen_t tree = 0; tree < XLENGTH(trees); ++tree) {
-    table.enter(preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), table.tip_count(), tree, work), true,
-                work);
+// The tag of a file sample's external pointer, which tells it from a tree
+// handle.
+SEXP file_sample_tag() {
+  static SEXP tag = Rf_install("dendrokit_file_sample");
+  return tag;
+}
+
+FileSample& file_sample_of(SEXP handle) {
+  if (TYPEOF(handle) != EXTPTRSXP || R_ExternalPtrTag(handle) != file_sample_tag() ||
+      R_ExternalPtrAddr(handle) == nullptr) {
+    Rcpp::stop("the file sample is not an open sample of tree files");
   }
+  return *static_cast<FileSample*>(R_ExternalPtrAddr(handle));
+}
+
+SampleTrees::SampleTrees(SEXP trees, SEXP codes) : trees(trees), codes(codes) {
+  if (TYPEOF(trees) == EXTPTRSXP) {
+    files = &file_sample_of(trees);
+    return;
+  }
+  check_sample(trees, codes);
+  tip_count_of(codes);
+}
+
+std::uint32_t SampleTrees::tip_count() const { return files != nullptr ? files->tip_count() : tip_count_of(codes); }
+
+void SampleTrees::for_each(const std::function<void(std::size_t, const SampledTree&)>& visit,
+                           InterruptCountdown& work) {
+  if (files != nullptr) {
+    files->for_each_tree(visit, work);
+    return;
+  }
+  TreePreorder preorder;
+  const std::uint32_t tips = tip_count();
+  for (R_xlen_t tree = 0; tree < XLENGTH(trees); ++tree) {
+    const PreorderTips read = preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work);
+    visit(static_cast<std::size_t>(tree), SampledTree{&preorder.index(), read, nullptr, nullptr, 0});
+  }
+}
+
+void count_sample(CladeTable& table, SampleTrees& sample, InterruptCountdown& work) {
+  sample.for_each([&](std::size_t, const SampledTree& tree) { table.enter(tree.preorder, true, work); }, work);
 }
 
 CladeKeys keys_of(bool collide) { return collide ? CladeKeys::colliding : CladeKeys::random; }

@@ -7,10 +7,12 @@
 #include <Rcpp.h>
 
 #include "core/summaries/clade_table.h"
+#include "core/summaries/file_sample.h"
 #include "core/common/interrupts.h"
 #include "core/index/tree_index.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace dendrokit {
@@ -58,8 +60,31 @@ private:
   std::vector<unsigned char> held;
 };
 
+// The trees of a summary: a list of handles `trees` with their `codes`
+// (checked by check_sample), or the handle of a file sample
+// (rcpp_openTreeFiles), whose trees are read tree by tree at each pass.
+class SampleTrees {
+public:
+  SampleTrees(SEXP trees, SEXP codes);
+  std::uint32_t tip_count() const;
+  // Calls `visit` with each tree in order, its number from 0; a tree of a
+  // list has no rows or lengths in the SampledTree (its R edge matrix has
+  // them).
+  void for_each(const std::function<void(std::size_t number, const SampledTree& tree)>& visit,
+                InterruptCountdown& work);
+
+private:
+  SEXP trees;
+  SEXP codes;
+  FileSample* files = nullptr;
+};
+
+// The file sample of a handle that rcpp_openTreeFiles made, refused
+// otherwise.
+FileSample& file_sample_of(SEXP handle);
+
 // Every tree of the sample entered and counted into `table`.
-void count_sample(CladeTable& table, SEXP trees, SEXP codes, InterruptCountdown& work);
+void count_sample(CladeTable& table, SampleTrees& sample, InterruptCountdown& work);
 
 }  // namespace dendrokit
 

@@ -11,6 +11,7 @@
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -168,10 +169,10 @@ SEXP rcpp_labelSample(SEXP treeObjects) {
 SEXP rcpp_countClades(SEXP trees, SEXP codes, SEXP rooted, SEXP collide) {
   const bool colliding = flag_of(collide, "collide");
   const bool is_rooted = flag_of(rooted, "rooted");
-  check_sample(trees, codes);
+  SampleTrees sample(trees, codes);
   InterruptCountdown work;
-  CladeTable table(tip_count_of(codes), is_rooted, keys_of(colliding));
-  count_sample(table, trees, codes, work);
+  CladeTable table(sample.tip_count(), is_rooted, keys_of(colliding));
+  count_sample(table, sample, work);
   std::vector<std::uint32_t> shown;
   for (std::uint32_t entry = table.tip_count(); entry < table.entry_count(); ++entry) {
     if (table.count(entry) > 0 && listed(table, entry)) shown.push_back(entry);
@@ -183,19 +184,20 @@ SEXP rcpp_countClades(SEXP trees, SEXP codes, SEXP rooted, SEXP collide) {
     tips[row] = sorted_tips(table, shown[row]);
     work.add(table.size(shown[row]));
   }
-  return Rcpp::List::create(Rcpp::Named("count") = count, Rcpp::Named("tips") = tips);
+  return Rcpp::List::create(Rcpp::Named("count") = count, Rcpp::Named("tips") = tips,
+                            Rcpp::Named("trees") = static_cast<double>(table.trees_counted()));
 }
 
 SEXP rcpp_cladeSupport(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP rooted, SEXP collide) {
   const bool colliding = flag_of(collide, "collide");
   const bool is_rooted = flag_of(rooted, "rooted");
-  check_sample(trees, codes);
+  SampleTrees sample(trees, codes);
   InterruptCountdown work;
-  CladeTable table(tip_count_of(codes), is_rooted, keys_of(colliding));
+  CladeTable table(sample.tip_count(), is_rooted, keys_of(colliding));
   TreePreorder preorder;
   const PreorderTips reference = preorder.read(tree, treeCodes, table.tip_count(), -1, work);
   const std::vector<std::uint32_t> reference_entries = table.enter(reference, false, work);
-  count_sample(table, trees, codes, work);
+  count_sample(table, sample, work);
   const TreeIndex& index = open_index(TreeHandle(tree));
   std::vector<std::uint32_t> inner;
   for (std::uint32_t rank = 0; rank < reference.rank_count; ++rank) {
@@ -208,20 +210,24 @@ SEXP rcpp_cladeSupport(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP r
     ids[row] = index.slots.id_of(index.order.slot_at(inner[row]));
     count[row] = static_cast<int>(entry == CladeTable::none ? table.trees_counted() : table.count(entry));
   }
-  return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("count") = count);
+  return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("count") = count,
+                            Rcpp::Named("trees") = static_cast<double>(table.trees_counted()));
 }
 
-SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP minCount, SEXP collide) {
+SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP share, SEXP collide) {
   const bool colliding = flag_of(collide, "collide");
-  if (TYPEOF(minCount) != REALSXP || XLENGTH(minCount) != 1 || !(REAL(minCount)[0] >= 1)) {
-    Rcpp::stop("`minCount` must be a number of 1 or more");
+  if (TYPEOF(share) != REALSXP || XLENGTH(share) != 1 || !(REAL(share)[0] >= 0.5 && REAL(share)[0] <= 1)) {
+    Rcpp::stop("`p` must be a number from 0.5 to 1");
   }
-  const double least = REAL(minCount)[0];
+  const double p = REAL(share)[0];
   const bool is_rooted = flag_of(rooted, "rooted");
-  check_sample(trees, codes);
+  SampleTrees sample(trees, codes);
   InterruptCountdown work;
-  CladeTable table(tip_count_of(codes), is_rooted, keys_of(colliding));
-  count_sample(table, trees, codes, work);
+  CladeTable table(sample.tip_count(), is_rooted, keys_of(colliding));
+  count_sample(table, sample, work);
+  // As ape::consensus(): at 0.5, more than half of the trees.
+  const double counted = table.trees_counted();
+  const double least = std::max(1.0, p == 0.5 ? std::floor(counted / 2) + 1 : std::ceil(p * counted));
   const std::uint32_t tips = table.tip_count();
   // The clades kept, largest first: each smaller one lies inside or beside
   // every larger one, so its parent is the last kept clade that took its
@@ -280,7 +286,8 @@ SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP minCount, SE
     edge(row, 1) = id[node];
     ++row;
   }
-  return Rcpp::List::create(Rcpp::Named("edge") = edge, Rcpp::Named("count") = count);
+  return Rcpp::List::create(Rcpp::Named("edge") = edge, Rcpp::Named("count") = count,
+                            Rcpp::Named("trees") = counted);
 }
 
 SEXP rcpp_treeDistances(SEXP trees, SEXP codes, SEXP rows, SEXP rooted, SEXP normalize, SEXP collide) {

@@ -31,25 +31,31 @@ SEXP rcpp_labelSample(SEXP treeObjects);
 // flags (collide: every clade gets the same fingerprint, for tests). They
 // check, in this order: the flags, the lists and their lengths, then tree by
 // tree that the handle is a live index of a tree whose leaves are the ids 1
-// to n of its n codes.
+// to n of its n codes. All but rcpp_treeDistances also take, for `trees`, a
+// file sample (rcpp_openTreeFiles in file_sample_routines.h; `codes` is then
+// unread), read tree by tree; each answer's `trees` is the number of trees
+// read.
 
 // The clades of the trees (rooted: of 2 tips or more, the whole tip set
 // included; unrooted: the splits' sides without the first tip of 2 tips up
 // to n - 2), in the order first seen: list(count, tips), the number of trees
-// that hold each, and its tips as sorted codes.
+// that hold each, and its tips as sorted codes; and trees.
 SEXP rcpp_countClades(SEXP trees, SEXP codes, SEXP rooted, SEXP collide);
 
 // The support of the nodes of `tree` (a handle, with its codes): list(ids,
 // count), each inner node of `tree` by id and the number of `trees` that
 // hold its clade (unrooted: the split of the edge above it; the root's is
-// the whole tip set, which every tree holds).
+// the whole tip set, which every tree holds), and trees.
 SEXP rcpp_cladeSupport(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP rooted, SEXP collide);
 
-// The tree of the clades that `minCount` trees or more hold (a positive
-// number), nested: list(edge, count), its edge rows with the tips 1 to n as
-// coded, the root n + 1 and the other inner nodes n + 2 on in pre-order, and
-// the count of each inner node (the root's, every tree).
-SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP minCount, SEXP collide);
+// The tree of the clades that a share `p` of the trees or more hold (from
+// 0.5, more than half, as ape::consensus() counts it, to 1), nested:
+// list(edge, count, trees), its edge rows with the tips 1 to n as coded, the
+// root n + 1 and the other inner nodes n + 2 on in pre-order, and the count
+// of each inner node (the root's, every tree). Checks `collide`, `p`, then
+// as above.
+SEXP rcpp_consensusClades(SEXP trees, SEXP codes, SEXP rooted, SEXP p, SEXP collide);
+
 
 // The Robinson-Foulds distances of the trees (split_distances.h), rooted:
 // by clades of 2 tips up to n - 1; unrooted: by splits of 2 tips or more on

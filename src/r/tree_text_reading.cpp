@@ -3,11 +3,14 @@
 #include "core/common/refusals.h"
 #include "core/index/tree_build.h"
 #include "core/text/file_text.h"
+#include "core/text/mapped_text.h"
 #include "core/text/tree_text_reader.h"
 #include "r/label_vector.h"
 #include "r/tree_handle.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -142,9 +145,22 @@ SEXP r_tree_of(const ParsedTree& tree, SEXP edge, StoredTreeLabels& labels, bool
   return object;
 }
 
-}  // namespace
+// A count argument of the selection: a whole number from `least`, or Inf
+// where `infinite` allows it (as SIZE_MAX).
+std::size_t count_of(SEXP value, double least, bool infinite, const char* message) {
+  if (TYPEOF(value) != REALSXP || XLENGTH(value) != 1) stop_routine_argument(message);
+  const double number = REAL(value)[0];
+  if (infinite && number == R_PosInf) return SIZE_MAX;
+  if (!(number >= least) || number != std::floor(number) || number > 9007199254740992.0) {
+    stop_routine_argument(message);
+  }
+  return static_cast<std::size_t>(number);
+}
 
-SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
+// A file is read into memory whole, or with `mapped` mapped, its pages let
+// go behind the read: a read that keeps a few trees of a large file (a
+// burn-in, thinning) then holds what it keeps, not the file.
+SEXP read_tree_indexes(SEXP text, SEXP keep_comments, TreeSelection& selection, bool mapped) {
   if (!is_flag(keep_comments)) stop_routine_argument("`comments` must be TRUE or FALSE");
   const bool is_path = TYPEOF(text) == STRSXP && XLENGTH(text) == 1 && STRING_ELT(text, 0) != NA_STRING;
   if (TYPEOF(text) != RAWSXP && !is_path) {
@@ -153,17 +169,24 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
   }
   const bool keep = LOGICAL(keep_comments)[0] == TRUE;
   std::unique_ptr<FileText> file;
+  std::unique_ptr<MappedText> mapped_file;
   ReadTrees read;
   std::size_t size = is_path ? 0 : static_cast<std::size_t>(XLENGTH(text));
   // What a read holds is bounded by the text's grammar (a few dozen bytes a
   // node), so memory runs out only for a text as large as memory allows.
   try {
-    if (is_path) {
+    const char* bytes = is_path ? nullptr : reinterpret_cast<const char*>(RAW(text));
+    if (is_path && mapped) {
+      mapped_file.reset(new MappedText(CHAR(STRING_ELT(text, 0))));
+      size = mapped_file->size();
+      bytes = mapped_file->data();
+      selection.reached = [&](const char* at) { mapped_file->release_before(at); };
+    } else if (is_path) {
       file.reset(new FileText(CHAR(STRING_ELT(text, 0))));
       size = file->size();
+      bytes = file->data();
     }
-    const char* bytes = is_path ? file->data() : reinterpret_cast<const char*>(RAW(text));
-    read_tree_text(bytes, size, keep, read);
+    read_tree_text(bytes, size, keep, selection, read);
   } catch (const std::bad_alloc&) {
     stop_text_too_large(static_cast<double>(size));
   }
@@ -194,6 +217,7 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
   if (!read.unfinished.empty()) result.attr("unfinished") = read.unfinished;
   read = ReadTrees();
   file.reset();
+  mapped_file.reset();
   std::vector<TextSpan>().swap(previous_tip_labels);
   // Each index is built from the edge matrix just made, in ape's ids, rows
   // parent first: the build's passes over rows, with no R call between.
@@ -210,6 +234,22 @@ SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
     });
   }
   return result;
+}
+
+}  // namespace
+
+SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments) {
+  TreeSelection every_tree;
+  return read_tree_indexes(text, keep_comments, every_tree, false);
+}
+
+SEXP rcpp_readTreeSample(SEXP text, SEXP keep_comments, SEXP skip, SEXP thin) {
+  const std::size_t every = count_of(thin, 1, false, "`thin` must be a whole number from 1");
+  const std::size_t burn_in = count_of(skip, 0, true, "`skip` must be a whole number from 0, or Inf");
+  TreeSelection selection(burn_in, every);
+  const Rcpp::List trees(read_tree_indexes(text, keep_comments, selection, true));
+  return Rcpp::List::create(Rcpp::Named("trees") = trees,
+                            Rcpp::Named("trees_seen") = static_cast<double>(selection.trees_seen()));
 }
 
 }  // namespace dendrokit

@@ -29,6 +29,16 @@ namespace dendrokit {
 // that cannot be read is refused as file_unreadable.
 SEXP rcpp_readTreeIndexes(SEXP text, SEXP keep_comments);
 
+// As rcpp_readTreeIndexes, for the trees that a burn-in of `skip` trees
+// leaves, every `thin`-th of them from the first (tree_selection.h); the
+// others are scanned for their ends, not read; a file is mapped, its pages
+// let go behind the read (mapped_text.h): list(trees, trees_seen),
+// the list of trees that rcpp_readTreeIndexes gives and the number of
+// trees of the text, kept or not; `skip = Inf` keeps none, which counts
+// them. Checks `thin` (a whole number from 1),
+// `skip` (a whole number from 0, or Inf), `keep_comments`, then `text`.
+SEXP rcpp_readTreeSample(SEXP text, SEXP keep_comments, SEXP skip, SEXP thin);
+
 }  // namespace dendrokit
 
 #endif

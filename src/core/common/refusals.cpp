@@ -30,8 +30,9 @@ const char* refusal_kind_name(RefusalKind kind) {
       "translate_label_missing", "translate_key_repeated",
       "translate_separator_expected", "translate_not_ended",
       "label_too_long",          "text_too_large",
-      "file_unreadable",         "edge_list_too_long",      "routine_argument"};
-  static_assert(sizeof names / sizeof names[0] == static_cast<std::size_t>(RefusalKind::routine_argument) + 1,
+      "file_unreadable",         "edge_list_too_long",      "routine_argument",
+      "sample_refused"};
+  static_assert(sizeof names / sizeof names[0] == static_cast<std::size_t>(RefusalKind::sample_refused) + 1,
                 "one name per kind");
   return names[static_cast<int>(kind)];
 }
@@ -298,6 +299,8 @@ void stop_edge_list_too_long(double rows) {
 }
 
 void stop_routine_argument(const std::string& message) { refuse(RefusalKind::routine_argument, message); }
+
+void stop_sample_refused(const std::string& message) { refuse(RefusalKind::sample_refused, message); }
 
 namespace {
 

@@ -71,7 +71,9 @@ enum class RefusalKind {
   text_too_large,
   file_unreadable,
   edge_list_too_long,
-  routine_argument
+  routine_argument,
+  // A sample of trees read from files that no summary can take.
+  sample_refused
 };
 
 // The kind's name, as R sees it: "node_outside_tree" and so on.
@@ -163,6 +165,9 @@ constexpr int missing_id = -2147483647 - 1;
 [[noreturn]] void stop_file_unreadable(const std::string& path, const std::string& reason);
 [[noreturn]] void stop_edge_list_too_long(double rows);
 [[noreturn]] void stop_routine_argument(const std::string& message);
+// A file sample that leaves no tree, or a tree of it that the summaries
+// cannot take (tips that differ, no lengths), said by `message`.
+[[noreturn]] void stop_sample_refused(const std::string& message);
 
 // The warning of a Nexus text whose TREES block stops before its END (a run
 // still going): where it stops, how many trees it completes and whether a

@@ -1,6 +1,7 @@
 #include "core/text/newick_reader.h"
 
 #include "core/text/missing_lengths.h"
+#include "core/text/tree_end_scan.h"
 #include "core/common/refusals.h"
 
 #include <fast_float/fast_float.h>
@@ -343,15 +344,25 @@ void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tre
 
 // Comments before a tree go to its root; those after the last ';' belong to
 // no tree.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees) {
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                       TextArena& texts, std::vector<ParsedTree>& trees) {
   const char* next_tree = cursor.at;
   cursor.skip_blanks();
   if (cursor.at_end()) stop_text_empty(cursor.place());
   while (true) {
     cursor.at = next_tree;
-    ParsedTree tree;
-    read_newick_tree(cursor, keep_comments, !trees.empty(), texts, tree);
-    trees.push_back(std::move(tree));
+    const bool follows_a_tree = selection.trees_seen() > 0;
+    if (selection.take_next(cursor.at)) {
+      ParsedTree tree;
+      read_newick_tree(cursor, keep_comments, follows_a_tree, texts, tree);
+      if (sink) {
+        sink(tree);
+      } else {
+        trees.push_back(std::move(tree));
+      }
+    } else {
+      skip_newick_tree(cursor);
+    }
     next_tree = cursor.at;
     cursor.skip_blanks();
     if (cursor.at_end()) return;

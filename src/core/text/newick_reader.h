@@ -19,8 +19,10 @@
 // root, with its label and length ("a;", or ";" for one without a label),
 // as write_tree() writes a lone node.
 #include "core/text/text_cursor.h"
+#include "core/text/tree_selection.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -71,8 +73,17 @@ struct ParsedTree {
 void read_newick_tree(TextCursor& cursor, bool keep_comments, bool follows_a_tree, TextArena& texts,
                       ParsedTree& tree);
 
-// Reads the trees of a Newick text up to its end.
-void read_newick_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees);
+// What a read does with each tree it keeps, as soon as it is read: empty to
+// keep it in the read's vector of trees; else a function given the tree,
+// with its labels translated (a Nexus tree's tips numbered in the order
+// they appear), which the read lets go after. A read of trees one at a time
+// then holds one tree, not all of them.
+typedef std::function<void(ParsedTree& tree)> TreeSink;
+
+// Reads the trees of a Newick text up to its end, those that `selection`
+// keeps, into `trees` or to `sink`; the others are skipped.
+void read_newick_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                       TextArena& texts, std::vector<ParsedTree>& trees);
 
 }  // namespace dendrokit
 

@@ -1,6 +1,7 @@
 #include "core/text/nexus_reader.h"
 
 #include "core/common/refusals.h"
+#include "core/text/tree_end_scan.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
@@ -151,10 +152,15 @@ void read_tree_command(TextCursor& cursor, bool keep_comments, TextArena& texts,
 void renumber_tips(ParsedTree& tree, const std::vector<std::size_t>& rank) {
   const std::size_t tips = rank.size();
   if (std::is_sorted(rank.begin(), rank.end())) return;
+  // A counting sort: ranks are below the table's size plus the tips, so a
+  // tree of n tips costs O(n + table), where a comparison sort cost
+  // O(n log n) with a stable sort's buffer.
+  const std::size_t rank_bound = *std::max_element(rank.begin(), rank.end()) + 1;
+  std::vector<std::size_t> first_of_rank(rank_bound + 1, 0);
+  for (const std::size_t value : rank) ++first_of_rank[value + 1];
+  for (std::size_t value = 0; value < rank_bound; ++value) first_of_rank[value + 1] += first_of_rank[value];
   std::vector<ReadNode> by_rank(tips);
-  for (std::size_t tip = 0; tip < tips; ++tip) by_rank[tip] = static_cast<ReadNode>(tip) + 1;
-  const auto rank_of = [&](ReadNode tip) { return rank[static_cast<std::size_t>(tip) - 1]; };
-  std::stable_sort(by_rank.begin(), by_rank.end(), [&](ReadNode a, ReadNode b) { return rank_of(a) < rank_of(b); });
+  for (std::size_t tip = 0; tip < tips; ++tip) by_rank[first_of_rank[rank[tip]]++] = static_cast<ReadNode>(tip) + 1;
   std::vector<ReadNode> new_number(tips + 1);
   std::vector<TextSpan> labels(tips);
   for (std::size_t place = 0; place < tips; ++place) {
@@ -170,25 +176,63 @@ void renumber_tips(ParsedTree& tree, const std::vector<std::size_t>& rank) {
   }
 }
 
-// The labels of a block's trees translated through its table, and their
-// tips numbered as read_nexus_trees says. A tree of one node has its one
-// label translated too.
+// What the numbering of a block's trees reads of all of them, those left
+// out included: their number, whether every one and whether none has a
+// ':', and the first (read even when left out, by its tips' order).
+struct BlockTrees {
+  std::size_t count = 0;
+  bool all_with_colon = true;
+  bool none_with_colon = true;
+  ParsedTree first;
+  bool first_kept = false;
+
+  void add(bool with_colon) {
+    ++count;
+    all_with_colon = all_with_colon && with_colon;
+    none_with_colon = none_with_colon && !with_colon;
+  }
+};
+
+// The labels of one tree translated through its table (a tree of one node
+// has its one label translated too).
+void translate_labels(ParsedTree& tree, const TranslateTable& table) {
+  if (table.empty()) return;
+  if (tree.parents.empty()) {
+    const auto entry = table.find(tree.node_labels[0].view());
+    if (entry != table.end()) tree.node_labels[0] = entry->second.label;
+    tree.any_node_label = tree.node_labels[0].size > 0;
+    return;
+  }
+  for (TextSpan& label : tree.tip_labels) {
+    const auto entry = table.find(label.view());
+    if (entry != table.end()) label = entry->second.label;
+  }
+}
+
+// The labels of a block's kept trees translated through its table, and
+// their tips numbered as read_nexus_trees says. A tree of one node has its
+// one label translated too.
 void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<ParsedTree>::iterator last,
-                          const TranslateTable& table) {
+                          const TranslateTable& table, const BlockTrees& block) {
   if (first == last || table.empty()) return;
-  const bool all_with_colon = std::all_of(first, last, [](const ParsedTree& tree) { return tree.any_length; });
-  const bool none_with_colon = std::none_of(first, last, [](const ParsedTree& tree) { return tree.any_length; });
-  const bool by_first_tree = none_with_colon && last - first > 1;
-  // Tips of the first tree by their first place in it; other labels rank
-  // after all of its tips.
+  const bool all_with_colon = block.all_with_colon;
+  const bool by_first_tree = block.none_with_colon && block.count > 1;
+  // Tips of the block's first tree by their first place in it; other labels
+  // rank after all of its tips.
   boost::unordered_flat_map<std::string_view, std::size_t, std::hash<std::string_view>> first_tree_rank;
-  const std::size_t first_tree_tips = first->tip_labels.size();
+  const ParsedTree& first_tree = block.first_kept ? *first : block.first;
+  const std::size_t first_tree_tips = first_tree.tip_labels.size();
+  if (by_first_tree) {
+    for (std::size_t tip = 0; tip < first_tree_tips; ++tip) {
+      const TextSpan label = first_tree.tip_labels[tip];
+      const auto entry = table.find(label.view());
+      first_tree_rank.emplace(entry != table.end() ? entry->second.label.view() : label.view(), tip);
+    }
+  }
   std::vector<std::size_t> rank;
   for (auto tree = first; tree != last; ++tree) {
     if (tree->parents.empty()) {
-      const auto entry = table.find(tree->node_labels[0].view());
-      if (entry != table.end()) tree->node_labels[0] = entry->second.label;
-      tree->any_node_label = tree->node_labels[0].size > 0;
+      translate_labels(*tree, table);
       continue;
     }
     rank.assign(tree->tip_labels.size(), 0);
@@ -199,11 +243,6 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
       if (entry != table.end()) label = entry->second.label;
     }
     if (by_first_tree) {
-      if (tree == first) {
-        for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
-          first_tree_rank.emplace(tree->tip_labels[tip].view(), tip);
-        }
-      }
       for (std::size_t tip = 0; tip < tree->tip_labels.size(); ++tip) {
         const auto found = first_tree_rank.find(tree->tip_labels[tip].view());
         rank[tip] = found != first_tree_rank.end() ? found->second : first_tree_tips + tip;
@@ -213,20 +252,25 @@ void translate_and_number(std::vector<ParsedTree>::iterator first, std::vector<P
   }
 }
 
-// Reads a TREES block through its END. A text that stops inside it leaves
-// its reason in `unfinished`, once the trees completed before are kept.
-void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees,
-                      std::string& unfinished) {
+// Reads a TREES block through its END, keeping the trees that `selection`
+// keeps. A text that stops inside it leaves its reason in `unfinished`,
+// once the trees completed before are kept.
+void read_trees_block(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                      TextArena& texts, std::vector<ParsedTree>& trees, std::string& unfinished) {
   TranslateTable table;
+  BlockTrees block;
   const std::size_t first_tree = trees.size();
   bool tree_cut = false;
+  bool cut_tree_kept = false;
   bool ended = false;
   TextSpan cut_name;
+  // Trees completed in the whole text so far, kept or not.
+  const auto completed = [&]() { return selection.trees_seen() - (tree_cut ? 1 : 0); };
   try {
     while (!ended) {
       cursor.skip_blanks();
       if (cursor.at_end()) {
-        if (trees.empty()) stop_nexus_trees_block_not_ended(cursor.place());
+        if (completed() == 0) stop_nexus_trees_block_not_ended(cursor.place());
         break;
       }
       if (cursor.take_word("translate")) {
@@ -234,7 +278,26 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, 
       } else if (cursor.take_word("tree") || cursor.take_word("utree")) {
         cut_name = TextSpan{};
         tree_cut = true;
-        read_tree_command(cursor, keep_comments, texts, cut_name, trees);
+        const bool kept = selection.take_next(cursor.at);
+        cut_tree_kept = kept;
+        if (kept) {
+          read_tree_command(cursor, keep_comments, texts, cut_name, trees);
+          block.add(trees.back().any_length);
+          if (sink) {
+            translate_labels(trees.back(), table);
+            sink(trees.back());
+            trees.pop_back();
+          } else if (block.count == 1) {
+            block.first_kept = true;
+          }
+        } else if (block.count == 0) {
+          std::vector<ParsedTree> first;
+          read_tree_command(cursor, false, texts, cut_name, first);
+          block.first = std::move(first.back());
+          block.add(block.first.any_length);
+        } else {
+          block.add(skip_newick_tree(cursor));
+        }
         tree_cut = false;
       } else {
         const bool ends = cursor.take_word("end") || cursor.take_word("endblock");
@@ -243,13 +306,15 @@ void read_trees_block(TextCursor& cursor, bool keep_comments, TextArena& texts, 
       }
     }
   } catch (const Refusal& refusal) {
-    if (!refusal.text_ended || trees.empty()) throw;
+    if (!refusal.text_ended || completed() == 0) throw;
     cursor.at = cursor.end;
   }
   if (!ended) {
-    unfinished = unfinished_nexus_warning(cursor.place(), trees.size(), tree_cut, cut_name.view());
+    // Kept trees, whether in `trees` or handed to the sink.
+    const std::size_t complete_kept = selection.trees_kept() - (tree_cut && cut_tree_kept ? 1 : 0);
+    unfinished = unfinished_nexus_warning(cursor.place(), complete_kept, tree_cut, cut_name.view());
   }
-  translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table);
+  if (!sink) translate_and_number(trees.begin() + static_cast<std::ptrdiff_t>(first_tree), trees.end(), table, block);
 }
 
 }  // namespace
@@ -259,12 +324,15 @@ bool starts_as_nexus(TextCursor cursor) {
   return cursor.take_word("#nexus");
 }
 
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees,
-                      std::string& unfinished) {
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                      TextArena& texts, std::vector<ParsedTree>& trees, std::string& unfinished) {
   cursor.skip_blanks();
   cursor.take_word("#nexus");
-  // The block being read, named in the warning of a text that stops in it.
+  // The block being read, named in the warning of a text that stops in it,
+  // and the trees completed before it (a TREES block that stops in a tree
+  // gives up only when none came before).
   TextSpan block;
+  std::size_t complete_trees = 0;
   try {
     while (unfinished.empty()) {
       block = TextSpan{};
@@ -276,7 +344,8 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, 
         const bool trees_block = cursor.take_word("trees");
         skip_command(cursor);
         if (trees_block) {
-          read_trees_block(cursor, keep_comments, texts, trees, unfinished);
+          read_trees_block(cursor, keep_comments, selection, sink, texts, trees, unfinished);
+          complete_trees = selection.trees_seen();
         } else {
           skip_block(cursor);
         }
@@ -288,11 +357,11 @@ void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, 
     // Trees complete before a later block that a running analysis is still
     // writing (MrBayes' own block, say) are kept, as the trees of an
     // unfinished TREES block are.
-    if (!refusal.text_ended || trees.empty()) throw;
+    if (!refusal.text_ended || complete_trees == 0) throw;
     cursor.at = cursor.end;
-    unfinished = unfinished_nexus_block_warning(cursor.place(), trees.size(), block.view());
+    unfinished = unfinished_nexus_block_warning(cursor.place(), selection.trees_kept(), block.view());
   }
-  if (trees.empty()) stop_nexus_without_trees(cursor.place());
+  if (selection.trees_seen() == 0) stop_nexus_without_trees(cursor.place());
 }
 
 }  // namespace dendrokit

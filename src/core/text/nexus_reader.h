@@ -32,13 +32,20 @@ bool starts_as_nexus(TextCursor cursor);
 //   - otherwise (one tree without lengths, or trees with and without), in
 //     the order they appear.
 //
+// `selection` says which trees are kept (counting every tree of every TREES
+// block); the others are skipped, but for the numbering above, which counts
+// them: whether they have a ':', and the first tree of a block, which is
+// read even when left out.
+//
 // A text that stops inside a TREES block (no END;, maybe a last tree cut
 // short: a run still being written), or after complete trees inside a later
 // block or command, gives the trees completed before; the text of
 // `unfinished` then says where it stops. Such a text without a complete
 // tree, and every other fault, is refused.
-void read_nexus_trees(TextCursor& cursor, bool keep_comments, TextArena& texts, std::vector<ParsedTree>& trees,
-                      std::string& unfinished);
+// With a `sink`, each kept tree goes to it as soon as its labels are
+// translated, its tips numbered in the order they appear.
+void read_nexus_trees(TextCursor& cursor, bool keep_comments, TreeSelection& selection, const TreeSink& sink,
+                      TextArena& texts, std::vector<ParsedTree>& trees, std::string& unfinished);
 
 }  // namespace dendrokit
 

@@ -5,6 +5,7 @@
 // when the text starts with #NEXUS, Newick otherwise. The library's one
 // entry for reading; R's routine and the fuzz target both call it.
 #include "core/text/newick_reader.h"
+#include "core/text/tree_selection.h"
 
 #include <cstddef>
 #include <string>
@@ -23,9 +24,17 @@ struct ReadTrees {
   std::string unfinished;
 };
 
-// Reads the `size` bytes at `text`, which must outlive the result. Refuses
-// with a Refusal what is no tree text.
-void read_tree_text(const char* text, std::size_t size, bool keep_comments, ReadTrees& result);
+// Reads the `size` bytes at `text`, which must outlive the result: the
+// trees that `selection` keeps, the others only scanned for their ends
+// (which `selection` then counts). Refuses with a Refusal what is no tree
+// text.
+void read_tree_text(const char* text, std::size_t size, bool keep_comments, TreeSelection& selection,
+                    ReadTrees& result);
+
+// As above, each kept tree handed to `sink` as it is read (see TreeSink)
+// instead of kept in `result.trees`.
+void read_tree_text(const char* text, std::size_t size, bool keep_comments, TreeSelection& selection,
+                    const TreeSink& sink, ReadTrees& result);
 
 }  // namespace dendrokit
 
