@@ -28,6 +28,8 @@ suppressPackageStartupMessages({
   library(dendrokit)
   library(ape)
 })
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+source(file.path(bench_dir, "samples.R"))
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 reps <- if (quick) 1 else 3
@@ -49,15 +51,6 @@ memory_mb <- function(field) {
 }
 reset_peak_memory <- function() try(writeLines("5", "/proc/self/clear_refs"), silent = TRUE)
 
-random_communities <- function(tips, count, smallest, largest, seed) {
-  set.seed(seed)
-  lapply(seq_len(count), function(i) sample.int(tips, sample(smallest:largest, 1)))
-}
-site_matrix <- function(phy, communities) {
-  samp <- matrix(0, length(communities), length(phy$tip.label), dimnames = list(paste0("site", seq_along(communities)), phy$tip.label))
-  for (site in seq_along(communities)) samp[site, communities[[site]]] <- stats::rpois(length(communities[[site]]), 2) + 1
-  samp
-}
 rows <- list()
 report <- function(target, dendrokit, peer = NA_character_, peer_seconds = NA_real_, note = "") {
   rows[[length(rows) + 1L]] <<- data.frame(target = target, dendrokit_seconds = dendrokit, peer = peer,

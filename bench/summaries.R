@@ -41,6 +41,7 @@ options("TreeDist-cluster" = NULL)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
 # For time_in_fresh_process(); the clocks below are this script's own.
 source(file.path(bench_dir, "read_write.R"))
+source(file.path(bench_dir, "samples.R"))
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 reps <- if (quick) 1 else 5
@@ -53,14 +54,6 @@ seconds_of <- function(run) {
 }
 median_seconds <- function(run, times = reps) {
   stats::median(vapply(seq_len(times), function(i) seconds_of(run), numeric(1)))
-}
-
-# `trees` trees of `tips` tips, each a few NNI moves from one random tree.
-posterior_like <- function(trees, tips, moves, seed = 1) {
-  set.seed(seed)
-  base <- ape::rtree(tips)
-  phylos <- phangorn::rNNI(base, moves = moves, n = trees)
-  ape::.compressTipLabel(phylos)
 }
 
 # One row per comparison: dendrokit's seconds, the peer's (run
