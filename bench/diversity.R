@@ -30,18 +30,13 @@ suppressPackageStartupMessages({
 })
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
 source(file.path(bench_dir, "samples.R"))
+source(file.path(bench_dir, "measure.R"))
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 reps <- if (quick) 1 else 3
 has_picante <- requireNamespace("picante", quietly = TRUE)
 has_castor <- requireNamespace("castor", quietly = TRUE)
 
-seconds_of <- function(run) {
-  gc(verbose = FALSE)
-  started <- proc.time()[["elapsed"]]
-  run()
-  proc.time()[["elapsed"]] - started
-}
 median_seconds <- function(run, times = reps) stats::median(vapply(seq_len(times), function(i) seconds_of(run), 1))
 # The process's resident memory now and its peak since the last reset
 # (writing 5 to clear_refs resets the peak, on Linux), in MB.

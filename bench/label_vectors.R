@@ -7,15 +7,9 @@
 #   Rscript bench/label_vectors.R [--quick]
 
 suppressMessages(library(dendrokit))
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+source(file.path(bench_dir, "measure.R"))
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
-
-# Seconds of one evaluation of `run`, after a full garbage collection.
-seconds_of <- function(run) {
-  gc(verbose = FALSE)
-  started <- proc.time()[["elapsed"]]
-  run()
-  proc.time()[["elapsed"]] - started
-}
 
 # The text of a tree of `n` tips labelled as the Open Tree labels them, in
 # clades of 1,000 below the root.

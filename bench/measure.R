@@ -1,5 +1,15 @@
 # Clocks for the benchmark: seconds per call as the median of repeated
-# batches, and the heap bytes that a native build keeps.
+# batches, the seconds of one evaluation, and the heap bytes that a native
+# build keeps.
+
+# Seconds of one evaluation of `run`, after a full garbage collection, so
+# that it pays for no garbage made before it.
+seconds_of <- function(run) {
+  gc(verbose = FALSE)
+  started <- bench::hires_time()
+  run()
+  bench::hires_time() - started
+}
 
 # Seconds per call of each batch in `batches` (functions that make
 # `calls` calls each), with the ratio of the first to the second (ratio_of).

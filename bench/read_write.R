@@ -6,20 +6,13 @@
 # the first answer by label, with the split of that time; and a Nexus file of
 # many trees against ape::read.nexus(). Returns markdown lines.
 #
-# Sourced by bench/benchmark.R, whose `seed` and progress() it uses; alone,
+# Sourced by bench/benchmark.R, whose `seed`, progress() and clocks
+# (measure.R) it uses; alone,
 # with dendrokit installed where R finds it (--quick: smaller trees):
 #   Rscript bench/read_write.R [--quick]
 
 read_write_targets <- list(ape = 20, castor = 10, megabytes_per_second = 250, write = 100, nexus = 20,
                            large_seconds = 4, large_peak_bytes = 2e9, stand_in_seconds = 1, stand_in_peak_per_file = 3)
-
-# Seconds of one evaluation of `run`, after a full garbage collection.
-seconds_of <- function(run) {
-  gc(verbose = FALSE)
-  started <- proc.time()[["elapsed"]]
-  run()
-  proc.time()[["elapsed"]] - started
-}
 
 # The median seconds of `reps` evaluations.
 median_seconds <- function(run, reps) stats::median(vapply(seq_len(reps), function(i) seconds_of(run), numeric(1)))
@@ -236,7 +229,7 @@ measure_open_tree_stand_in <- function(quick) {
 
 if (sys.nframe() == 0L) {
   bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-  for (file in c("trees.R", "report.R", "open_tree_stand_in.R")) source(file.path(bench_dir, file))
+  for (file in c("trees.R", "measure.R", "report.R", "open_tree_stand_in.R")) source(file.path(bench_dir, file))
   seed <- 20250101L
   progress <- function(...) message(format(Sys.time(), "%H:%M:%S "), ...)
   cat(measure_read_write("--quick" %in% commandArgs(trailingOnly = TRUE)), sep = "\n")

@@ -42,16 +42,11 @@ bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandA
 # For time_in_fresh_process(); the clocks below are this script's own.
 source(file.path(bench_dir, "read_write.R"))
 source(file.path(bench_dir, "samples.R"))
+source(file.path(bench_dir, "measure.R"))
 
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 reps <- if (quick) 1 else 5
 
-seconds_of <- function(run) {
-  gc(verbose = FALSE)
-  started <- bench::hires_time()
-  run()
-  bench::hires_time() - started
-}
 median_seconds <- function(run, times = reps) {
   stats::median(vapply(seq_len(times), function(i) seconds_of(run), numeric(1)))
 }

@@ -25,14 +25,9 @@ suppressPackageStartupMessages(library(dendrokit))
 options("TreeDist-cluster" = NULL)
 bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
 source(file.path(bench_dir, "samples.R"))
+source(file.path(bench_dir, "measure.R"))
 source(file.path(bench_dir, "results.R"))
 
-seconds_of <- function(run) {
-  gc(verbose = FALSE)
-  started <- bench::hires_time()
-  run()
-  bench::hires_time() - started
-}
 seconds_per_call <- function(run) {
   first <- seconds_of(run)
   if (first > 1) return(first)
