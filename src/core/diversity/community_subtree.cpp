@@ -30,7 +30,6 @@ void induce_community_subtree(const RankedLengths& tree, const std::vector<Weigh
   ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
 
   const std::size_t count = ranks.size();
-  subtree.tip_count = static_cast<std::uint32_t>(tips.size());
   subtree.parents.assign(count, none);
   subtree.lengths.assign(count, 0.0);
   subtree.weights.assign(count, 0.0);

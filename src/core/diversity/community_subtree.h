@@ -43,7 +43,6 @@ struct CommunitySubtree {
   std::vector<double> lengths;
   // The weight of each tip; 0 for the other nodes.
   std::vector<double> weights;
-  std::uint32_t tip_count = 0;
 };
 
 // Sorts `tips` by rank and merges repeated tips (adding their weights).
