@@ -40,10 +40,10 @@ with_seed <- function(seed, code) {
 uniform_null <- function(tree, table, measures, asked, runs, edge_length, call) {
   richness <- diff(table$starts)
   exact <- c(pd = asked[4], mpd = !asked[5], mntd = FALSE)[measures]
+  if (any(richness > tip_count(tree))) abort("a community has more species than the tree has tips", call)
   columns <- list()
   if (any(exact)) {
     sizes <- unique(richness)
-    if (any(sizes > tip_count(tree))) abort("a community has more species than the tree has tips", call)
     moments <- refusing_call(.Call(`_dendrokit_rcpp_uniformNullMoments`, tree$handle, sizes, tree$edge, edge_length), call)
     which_size <- match(richness, sizes)
     for (measure in measures[exact]) {
@@ -53,8 +53,7 @@ uniform_null <- function(tree, table, measures, asked, runs, edge_length, call) 
   }
   drawn <- measures[!exact]
   if (length(drawn) == 0) return(columns)
-  flags <- c(c("pd", "mpd", "mntd") %in% drawn, asked[4:5])
-  if (any(richness > tip_count(tree))) abort("a community has more species than the tree has tips", call)
+  flags <- measure_flags(drawn, asked[4], asked[5])
   # Unweighted, communities of one richness share their null values: one
   # set of draws per richness.
   if (!asked[5]) {
