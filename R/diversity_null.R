@@ -68,9 +68,8 @@ uniform_null <- function(tree, table, measures, asked, runs, edge_length, call) 
 }
 
 null_draws <- function(tree, starts, weights, flags, runs, edge_length, call) {
-  draws <- refusing_call(.Call(`_dendrokit_rcpp_uniformNullDraws`, tree$handle, as.integer(starts),
-                               as.numeric(weights), flags, runs, tree$edge, edge_length), call)
-  lapply(draws, function(values) if (is.null(values)) NULL else matrix(values, nrow = runs))
+  refusing_call(.Call(`_dendrokit_rcpp_uniformNullDraws`, tree$handle, as.integer(starts),
+                      as.numeric(weights), flags, runs, tree$edge, edge_length), call)
 }
 
 # picante's taxa.labels: each run permutes the tips (sample() of all of

@@ -71,12 +71,16 @@ void measure_community(const RankedLengths& tree, const std::vector<WeightedTip>
   if (asked.mntd) *mntd = pairs ? mean_nearest_taxon_distance(subtree, asked.weighted) : NA_REAL;
 }
 
-// A numeric vector or matrix of `rows` x `columns` for an asked measure,
-// NULL otherwise.
-Rcpp::RObject measure_values(bool asked, R_xlen_t rows, R_xlen_t columns) {
+// A numeric vector of `count` values for an asked measure, NULL otherwise.
+Rcpp::RObject measure_values(bool asked, R_xlen_t count) {
   if (!asked) return R_NilValue;
-  if (columns == 1) return Rcpp::RObject(allocate_vector(REALSXP, rows));
-  Rcpp::NumericMatrix values(Rcpp::no_init(rows, columns));
+  return Rcpp::RObject(allocate_vector(REALSXP, count));
+}
+// A `runs` x `communities` matrix for an asked measure, NULL otherwise:
+// a matrix even for one community, so that the caller takes it as it is.
+Rcpp::RObject measure_draws(bool asked, int runs, R_xlen_t communities) {
+  if (!asked) return R_NilValue;
+  Rcpp::NumericMatrix values(Rcpp::no_init(runs, communities));
   return values;
 }
 double* values_of(const Rcpp::RObject& values) { return values.isNULL() ? nullptr : REAL(values); }
@@ -212,9 +216,9 @@ SEXP rcpp_communityDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerV
   check_starts(starts, tips.size());
   if (weights.size() != tips.size()) stop_community_weights();
   const R_xlen_t communities = starts.size() - 1;
-  const Rcpp::RObject pd = measure_values(asked.pd, communities, 1);
-  const Rcpp::RObject mpd = measure_values(asked.mpd, communities, 1);
-  const Rcpp::RObject mntd = measure_values(asked.mntd, communities, 1);
+  const Rcpp::RObject pd = measure_values(asked.pd, communities);
+  const Rcpp::RObject mpd = measure_values(asked.mpd, communities);
+  const Rcpp::RObject mntd = measure_values(asked.mntd, communities);
   double *pd_values = values_of(pd), *mpd_values = values_of(mpd), *mntd_values = values_of(mntd);
   std::vector<WeightedTip> community;
   CommunitySubtree subtree;
@@ -273,9 +277,9 @@ SEXP rcpp_uniformNullDraws(SEXP tree, Rcpp::IntegerVector starts, Rcpp::NumericV
       stop_richness_beyond_tips();
     }
   }
-  const Rcpp::RObject pd = measure_values(asked.pd, runs, communities);
-  const Rcpp::RObject mpd = measure_values(asked.mpd, runs, communities);
-  const Rcpp::RObject mntd = measure_values(asked.mntd, runs, communities);
+  const Rcpp::RObject pd = measure_draws(asked.pd, runs, communities);
+  const Rcpp::RObject mpd = measure_draws(asked.mpd, runs, communities);
+  const Rcpp::RObject mntd = measure_draws(asked.mntd, runs, communities);
   double *pd_values = values_of(pd), *mpd_values = values_of(mpd), *mntd_values = values_of(mntd);
   const auto uniform_index = [](std::uint32_t size) { return static_cast<std::uint32_t>(R_unif_index(size)); };
   const Rcpp::RNGScope random_numbers;
