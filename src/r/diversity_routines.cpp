@@ -48,6 +48,17 @@ std::uint32_t tip_rank(const DiversityTree& tree, int id) {
   return tree.lengths.tree->rank(slot);
 }
 
+// The tips of community `at` (`starts` cutting `tips`) into `community`,
+// sorted and distinct, each with its weight from `weights`, or 1 without.
+void read_community(const DiversityTree& tree, const Rcpp::IntegerVector& tips, const Rcpp::IntegerVector& starts,
+                    const double* weights, R_xlen_t at, std::vector<WeightedTip>& community) {
+  community.clear();
+  for (int place = starts[at]; place < starts[at + 1]; ++place) {
+    community.push_back(WeightedTip{tip_rank(tree, tips[place]), weights == nullptr ? 1 : weights[place]});
+  }
+  sort_community_tips(community);
+}
+
 // Which measures a call asks for, from `measures` (see the header).
 struct Measures {
   bool pd, mpd, mntd, rooted, weighted;
@@ -124,10 +135,7 @@ SEXP rcpp_unionDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerVecto
   const R_xlen_t communities = starts.size() - 1;
   std::vector<std::vector<WeightedTip>> sorted(static_cast<std::size_t>(communities));
   for (R_xlen_t at = 0; at < communities; ++at) {
-    for (int place = starts[at]; place < starts[at + 1]; ++place) {
-      sorted[at].push_back(WeightedTip{tip_rank(opened, tips[place]), 1});
-    }
-    sort_community_tips(sorted[at]);
+    read_community(opened, tips, starts, nullptr, at, sorted[at]);
     work.add(sorted[at].size() + 1);
   }
   const R_xlen_t pairs = communities * (communities - 1) / 2;
@@ -223,11 +231,7 @@ SEXP rcpp_communityDiversity(SEXP tree, Rcpp::IntegerVector tips, Rcpp::IntegerV
   std::vector<WeightedTip> community;
   CommunitySubtree subtree;
   for (R_xlen_t at = 0; at < communities; ++at) {
-    community.clear();
-    for (int place = starts[at]; place < starts[at + 1]; ++place) {
-      community.push_back(WeightedTip{tip_rank(opened, tips[place]), weights[place]});
-    }
-    sort_community_tips(community);
+    read_community(opened, tips, starts, weights.begin(), at, community);
     measure_community(opened.lengths, community, asked, subtree, pd_values + (asked.pd ? at : 0),
                       mpd_values + (asked.mpd ? at : 0), mntd_values + (asked.mntd ? at : 0));
     work.add(community.size() + 1);
