@@ -20,3 +20,16 @@ diversity_sites <- function(phy, sites = 8) {
   samp[2, 3] <- 2
   samp
 }
+
+# The tips (labels) present at each site of a sites x species matrix.
+site_tips <- function(phy, samp) {
+  lapply(seq_len(nrow(samp)), function(site) phy$tip.label[samp[site, ] > 0])
+}
+
+# The edges (by row) from the root down to some tips (labels) of a phylo
+# object: their lengths sum to the tips' rooted PD.
+covered_edges <- function(phy, tips) {
+  root <- length(phy$tip.label) + 1L
+  nodes <- unique(unlist(lapply(match(tips, phy$tip.label), function(tip) ape::nodepath(phy, root, tip))))
+  which(phy$edge[, 2] %in% nodes)
+}

@@ -2,7 +2,7 @@ test_that("phylo_diversity() takes a matrix, a data frame, a sparse Matrix or a 
   skip_if_not_installed("ape")
   phy <- diversity_phylos()$polytomies
   samp <- diversity_sites(phy)
-  present <- lapply(seq_len(nrow(samp)), function(site) phy$tip.label[samp[site, ] > 0])
+  present <- site_tips(phy, samp)
   names(present) <- rownames(samp)
   expected <- phylo_diversity(phy, samp)
   # samp holds integers; its doubles, its presences and the other forms

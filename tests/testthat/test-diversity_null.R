@@ -5,9 +5,7 @@ enumerated_moments <- function(phy, k) {
   distances <- ape::cophenetic.phylo(phy)
   subsets <- if (k == 0) list(integer(0)) else utils::combn(tips, k, simplify = FALSE)
   rooted_pd <- vapply(subsets, function(set) {
-    if (length(set) == 0) return(0)
-    nodes <- unique(unlist(lapply(set, function(tip) ape::nodepath(phy, tips + 1L, tip))))
-    sum(phy$edge.length[phy$edge[, 2] %in% nodes])
+    sum(phy$edge.length[covered_edges(phy, phy$tip.label[set])])
   }, 1)
   mpd <- vapply(subsets, function(set) if (k < 2) NA_real_ else mean(stats::as.dist(distances[set, set])), 1)
   spread <- function(values) sqrt(mean((values - mean(values))^2))

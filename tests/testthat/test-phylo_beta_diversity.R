@@ -1,10 +1,3 @@
-# The edges (by row) from the root down to some tips of a phylo object.
-covered_edges <- function(phy, tips) {
-  root <- length(phy$tip.label) + 1L
-  nodes <- unique(unlist(lapply(match(tips, phy$tip.label), function(tip) ape::nodepath(phy, root, tip))))
-  which(phy$edge[, 2] %in% nodes)
-}
-
 test_that("phylo_beta_diversity() gives picante's phylosor, and UniFrac from the edges each pair reaches", {
   skip_if_not_installed("picante")
   for (shape in names(phylos <- diversity_phylos())) {
@@ -14,7 +7,7 @@ test_that("phylo_beta_diversity() gives picante's phylosor, and UniFrac from the
     # beside the others, as picante gives phylosor.
     expect_equal(as.vector(phylo_beta_diversity(phy, samp)), as.vector(picante::phylosor(samp, phy)),
                  label = paste(shape, "phylosor"))
-    present <- lapply(seq_len(nrow(samp)), function(site) phy$tip.label[samp[site, ] > 0])
+    present <- site_tips(phy, samp)
     edges <- lapply(present, covered_edges, phy = phy)
     pairs <- which(lower.tri(diag(nrow(samp))), arr.ind = TRUE)
     unifrac <- apply(pairs, 1, function(pair) {
