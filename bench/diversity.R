@@ -37,7 +37,6 @@ reps <- if (quick) 1 else 3
 has_picante <- requireNamespace("picante", quietly = TRUE)
 has_castor <- requireNamespace("castor", quietly = TRUE)
 
-median_seconds <- function(run, times = reps) stats::median(vapply(seq_len(times), function(i) seconds_of(run), 1))
 # The process's resident memory now and its peak since the last reset
 # (writing 5 to clear_refs resets the peak, on Linux), in MB.
 memory_mb <- function(field) {
@@ -65,16 +64,16 @@ rm(large)
 large_communities <- random_communities(large_tips, 10000, 10, 500, seed = 4)
 first_call <- seconds_of(function() phylo_diversity(large_index, large_communities[1], measures = "pd"))
 report(sprintf("first call on rtree(%d): root distances and ranked tree", large_tips), first_call)
-large_pd <- median_seconds(function() phylo_diversity(large_index, large_communities, measures = "pd"))
+large_pd <- median_seconds(function() phylo_diversity(large_index, large_communities, measures = "pd"), reps)
 report(sprintf("PD of 10,000 communities of 10-500 species, rtree(%d)", large_tips), large_pd)
 if (requireNamespace("Matrix", quietly = TRUE)) {
   sparse <- Matrix::sparseMatrix(i = rep(seq_along(large_communities), lengths(large_communities)),
                                  j = unlist(large_communities), x = 1, dims = c(10000, large_tips),
                                  dimnames = list(NULL, large_index$tip_label))
-  sparse_pd <- median_seconds(function() phylo_diversity(large_index, sparse, measures = "pd"))
+  sparse_pd <- median_seconds(function() phylo_diversity(large_index, sparse, measures = "pd"), reps)
   report(sprintf("PD of 10,000 communities, rtree(%d), sparse Matrix", large_tips), sparse_pd)
 }
-large_means <- median_seconds(function() phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")))
+large_means <- median_seconds(function() phylo_diversity(large_index, large_communities[1:1000], measures = c("mpd", "mntd")), reps)
 gc(verbose = FALSE)
 before <- memory_mb("VmRSS")
 reset_peak_memory()
@@ -90,18 +89,18 @@ small_index <- tree_index(small)
 small_communities <- random_communities(small_tips, 1000, 10, 100, seed = 2)
 samp <- site_matrix(small, small_communities)
 invisible(phylo_diversity(small_index, samp[1:2, ], measures = "pd"))
-pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd"))
+pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd"), reps)
 if (has_picante) {
   picante_communities <- if (quick) 5 else 20
-  picante_pd <- median_seconds(function() picante::pd(samp[seq_len(picante_communities), ], small), times = 1)
+  picante_pd <- median_seconds(function() picante::pd(samp[seq_len(picante_communities), ], small), 1)
   report(sprintf("PD per community, rtree(%d), dense site matrix", small_tips), pd_seconds / 1000, "picante::pd",
          picante_pd / picante_communities, sprintf("picante timed on %d communities", picante_communities))
 }
-pd_list_seconds <- median_seconds(function() phylo_diversity(small_index, small_communities, measures = "pd"))
+pd_list_seconds <- median_seconds(function() phylo_diversity(small_index, small_communities, measures = "pd"), reps)
 report(sprintf("PD per community, rtree(%d), list of tip ids", small_tips), pd_list_seconds / 1000)
 
-mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd"))
-mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd"))
+mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd"), reps)
+mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd"), reps)
 if (has_picante) {
   # ape::cophenetic.phylo() fills the matrix of all nodes first (12.8 GB
   # for 20,000 tips), more than this machine can spare beside the rest:
@@ -113,8 +112,8 @@ if (has_picante) {
     matrix
   }
   cophenetic_seconds <- seconds_of(function() distances <<- tip_matrix())
-  picante_mpd <- median_seconds(function() picante::mpd(samp, distances), times = 1)
-  picante_mntd <- median_seconds(function() picante::mntd(samp, distances), times = 1)
+  picante_mpd <- median_seconds(function() picante::mpd(samp, distances), 1)
+  picante_mntd <- median_seconds(function() picante::mntd(samp, distances), 1)
   report(sprintf("MPD of 1,000 communities, rtree(%d)", small_tips), mpd_seconds, "picante::mpd + tip matrix",
          picante_mpd + cophenetic_seconds, sprintf("tip matrix %.3f s", cophenetic_seconds))
   report(sprintf("MNTD of 1,000 communities, rtree(%d)", small_tips), mntd_seconds, "picante::mntd + tip matrix",
@@ -123,8 +122,8 @@ if (has_picante) {
 
 # Exact effect sizes of PD and MPD: picante's ses.*() cost one call of
 # pd() or mpd() over all the communities per run, plus the observed one.
-ses_pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd", ses = TRUE))
-ses_mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd", ses = TRUE))
+ses_pd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "pd", ses = TRUE), reps)
+ses_mpd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mpd", ses = TRUE), reps)
 if (has_picante) {
   runs <- 2
   picante_ses_pd <- seconds_of(function() suppressWarnings(picante::ses.pd(samp[seq_len(picante_communities), ], small, runs = runs)))
@@ -140,7 +139,7 @@ if (has_picante) {
 }
 # phylosor of every pair of 200 communities: picante's phylosor() takes
 # the PD of each pair's union by pd(), pruning the tree once per pair.
-pairs_seconds <- median_seconds(function() phylo_beta_diversity(small_index, samp[1:200, ]))
+pairs_seconds <- median_seconds(function() phylo_beta_diversity(small_index, samp[1:200, ]), reps)
 if (has_picante) {
   picante_sites <- if (quick) 4 else 8
   picante_pairs <- seconds_of(function() picante::phylosor(samp[seq_len(picante_sites), ], small))
@@ -148,7 +147,7 @@ if (has_picante) {
   report(sprintf("phylosor of all pairs of 200 communities, rtree(%d)", small_tips), pairs_seconds,
          "picante::phylosor", scaled, sprintf("scaled from %d communities (%.3f s)", picante_sites, picante_pairs))
 }
-ses_mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd", ses = TRUE), times = 1)
+ses_mntd_seconds <- median_seconds(function() phylo_diversity(small_index, samp, measures = "mntd", ses = TRUE), 1)
 report(sprintf("SES of MNTD, 999 uniform draws, 1,000 communities, rtree(%d)", small_tips), ses_mntd_seconds)
 
 # node_distance_matrix() of 2,000 tips of a 123,000-tip tree.
@@ -157,9 +156,9 @@ castor_tree <- ape::rtree(if (quick) 12300 else 123000)
 castor_index <- tree_index(castor_tree)
 picked <- sample.int(length(castor_tree$tip.label), 2000)
 invisible(node_distance_matrix(castor_index, picked[1:2]))
-matrix_seconds <- median_seconds(function() node_distance_matrix(castor_index, picked))
+matrix_seconds <- median_seconds(function() node_distance_matrix(castor_index, picked), reps)
 if (has_castor) {
-  castor_seconds <- median_seconds(function() castor::get_all_pairwise_distances(castor_tree, only_clades = picked))
+  castor_seconds <- median_seconds(function() castor::get_all_pairwise_distances(castor_tree, only_clades = picked), reps)
   report("node_distance_matrix(), 2,000 tips of rtree(123000)", matrix_seconds,
          "castor::get_all_pairwise_distances", castor_seconds)
 } else {

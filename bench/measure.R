@@ -11,6 +11,9 @@ seconds_of <- function(run) {
   bench::hires_time() - started
 }
 
+# The median seconds of `reps` evaluations of `run`, each timed as above.
+median_seconds <- function(run, reps) stats::median(vapply(seq_len(reps), function(i) seconds_of(run), numeric(1)))
+
 # Seconds per call of each batch in `batches` (functions that make
 # `calls` calls each), with the ratio of the first to the second (ratio_of).
 # The batches run once to warm up, then by turns, at

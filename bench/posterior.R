@@ -31,6 +31,8 @@ directory <- setdiff(arguments, "--quick")
 directory <- if (length(directory) > 0) directory[1] else tempfile("posterior-")
 dir.create(directory, showWarnings = FALSE, recursive = TRUE)
 reps <- 5
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+source(file.path(bench_dir, "measure.R"))
 
 # Writes `trees` trees of `tips` tips as BEAST writes a sample.
 write_beast_sample <- function(path, trees, tips, seed = 29) {
@@ -120,14 +122,8 @@ again <- run_measured(sprintf("mcc <- mcc_tree('%s', heights = 'mean')", path))
 nexus <- file.path(directory, "sample.nex")
 set.seed(23)
 ape::write.nexus(ape::rmtree(3000, 100), file = nexus)
-median_seconds <- function(run) {
-  stats::median(vapply(seq_len(reps), function(i) {
-    gc(verbose = FALSE)
-    system.time(run())[["elapsed"]]
-  }, numeric(1)))
-}
-ours <- median_seconds(function() read_tree(nexus))
-apes <- median_seconds(function() ape::read.nexus(nexus))
+ours <- median_seconds(function() read_tree(nexus), reps)
+apes <- median_seconds(function() ape::read.nexus(nexus), reps)
 
 cat("\n| measure | dendrokit | target | peer |\n|---|---|---|---|\n")
 cat(sprintf("| file (%s, %d trees of 522 tips) to annotated MCC tree | %.2f s (first run %.2f s) | under 10 s | TreeAnnotator 403 s |\n",

@@ -14,8 +14,6 @@
 read_write_targets <- list(ape = 20, castor = 10, megabytes_per_second = 250, write = 100, nexus = 20,
                            large_seconds = 4, large_peak_bytes = 2e9, stand_in_seconds = 1, stand_in_peak_per_file = 3)
 
-# The median seconds of `reps` evaluations.
-median_seconds <- function(run, reps) stats::median(vapply(seq_len(reps), function(i) seconds_of(run), numeric(1)))
 
 # Runs `code` (R source text that reads `path`) in a fresh R process after
 # library(dendrokit); gives its elapsed seconds, the peak resident memory of

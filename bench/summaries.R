@@ -47,9 +47,6 @@ source(file.path(bench_dir, "measure.R"))
 quick <- "--quick" %in% commandArgs(trailingOnly = TRUE)
 reps <- if (quick) 1 else 5
 
-median_seconds <- function(run, times = reps) {
-  stats::median(vapply(seq_len(times), function(i) seconds_of(run), numeric(1)))
-}
 
 # One row per comparison: dendrokit's seconds, the peer's (run
 # `peer_reps` times, on a part of the sample when `scale` is not 1, its
@@ -60,7 +57,7 @@ median_seconds <- function(run, times = reps) {
 # keeps its time by sample and name.
 peer_times <- new.env()
 compare <- function(task, sample, ours, peer_name, peer, peer_reps = reps, scale = 1, at_least = NA, under = NA) {
-  mine <- median_seconds(ours)
+  mine <- median_seconds(ours, reps)
   key <- paste(sample, peer_name)
   if (is.null(peer_times[[key]])) peer_times[[key]] <- median_seconds(peer, peer_reps) * scale
   theirs <- peer_times[[key]]

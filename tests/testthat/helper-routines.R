@@ -39,11 +39,6 @@ one_per_pair <- function(args, answer) {
 }
 one_per_node <- function(args, answer) if (length(answer) != length(args[[2]])) "not one answer per node" else ""
 
-# The rows of a drawn tree's edge matrix (1 for a tree without one), and
-# the flags of the diversity routines' measures.
-edge_row_count <- function(tree) if (is.matrix(tree$edge)) nrow(tree$edge) else 1L
-draw_measure_flags <- function() runif(5) < 0.5
-
 # Builds: mostly random edge matrices with a root among their ids.
 draw_build <- function(pool) {
   if (runif(1) < 0.8) {

@@ -2,6 +2,11 @@
 # routines: distances among tips, the measures of communities and their
 # null moments and draws.
 
+# The rows of a drawn tree's edge matrix (1 for a tree without one), and
+# the flags of the diversity routines' measures.
+edge_row_count <- function(tree) if (is.matrix(tree$edge)) nrow(tree$edge) else 1L
+draw_measure_flags <- function() runif(5) < 0.5
+
 routine_table <- c(routine_table, list(
   # Mostly a fresh tree with lengths and some of its tips, now and then
   # anything at all in any place.
