@@ -34,6 +34,21 @@ HeightSummary r_summary(double* values, std::size_t count) {
   return summary;
 }
 
+// The columns mean, median, lower and upper of the routines' results, one
+// row per summary.
+struct SummaryColumns {
+  explicit SummaryColumns(R_xlen_t rows)
+      : mean(allocate_vector(REALSXP, rows)), median(allocate_vector(REALSXP, rows)),
+        lower(allocate_vector(REALSXP, rows)), upper(allocate_vector(REALSXP, rows)) {}
+  void set(R_xlen_t row, const HeightSummary& summary) {
+    mean[row] = summary.mean;
+    median[row] = summary.median;
+    lower[row] = summary.lower;
+    upper[row] = summary.upper;
+  }
+  Rcpp::NumericVector mean, median, lower, upper;
+};
+
 }  // namespace
 
 SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects) {
@@ -197,14 +212,9 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
       work.add(first_height[place + 1] - first_height[place]);
     }
   }
-  Rcpp::NumericVector mean(allocate_vector(REALSXP, ids.size())), median(allocate_vector(REALSXP, ids.size())),
-      lower(allocate_vector(REALSXP, ids.size())), upper(allocate_vector(REALSXP, ids.size()));
+  SummaryColumns columns(ids.size());
   for (std::size_t row = 0; row < node_dated.size(); ++row) {
-    const HeightSummary& summary = summaries[node_dated[row]];
-    mean[row] = summary.mean;
-    median[row] = summary.median;
-    lower[row] = summary.lower;
-    upper[row] = summary.upper;
+    columns.set(static_cast<R_xlen_t>(row), summaries[node_dated[row]]);
   }
   const double credibility = logs ? from_fixed_point(best_logs)
                                   : static_cast<double>(best_counts) / static_cast<double>(table.trees_counted());
@@ -212,8 +222,9 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
                             Rcpp::Named("credibility") = credibility,
                             Rcpp::Named("unmeasured") = static_cast<double>(unmeasured),
                             Rcpp::Named("trees") = static_cast<double>(tree_count), Rcpp::Named("ids") = ids,
-                            Rcpp::Named("count") = count, Rcpp::Named("mean") = mean, Rcpp::Named("median") = median,
-                            Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper);
+                            Rcpp::Named("count") = count, Rcpp::Named("mean") = columns.mean,
+                            Rcpp::Named("median") = columns.median, Rcpp::Named("lower") = columns.lower,
+                            Rcpp::Named("upper") = columns.upper);
 }
 
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths) {
@@ -301,22 +312,17 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
   std::copy(held.begin(), held.end(), monophyletic.begin());
   age.attr("dim") = Rcpp::Dimension(nodes, tree_count);
   monophyletic.attr("dim") = Rcpp::Dimension(nodes, tree_count);
-  Rcpp::NumericVector mean(allocate_vector(REALSXP, nodes)), median(allocate_vector(REALSXP, nodes)),
-      lower(allocate_vector(REALSXP, nodes)), upper(allocate_vector(REALSXP, nodes));
+  SummaryColumns columns(nodes);
   std::vector<double> row_ages(tree_count);
   for (R_xlen_t node = 0; node < nodes; ++node) {
     for (R_xlen_t number = 0; number < tree_count; ++number) row_ages[number] = ages[node + nodes * number];
-    const HeightSummary summary = r_summary(row_ages.data(), row_ages.size());
-    mean[node] = summary.mean;
-    median[node] = summary.median;
-    lower[node] = summary.lower;
-    upper[node] = summary.upper;
+    columns.set(node, r_summary(row_ages.data(), row_ages.size()));
     work.add(tree_count);
   }
   return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("age") = age,
-                            Rcpp::Named("monophyletic") = monophyletic, Rcpp::Named("mean") = mean,
-                            Rcpp::Named("median") = median, Rcpp::Named("lower") = lower,
-                            Rcpp::Named("upper") = upper);
+                            Rcpp::Named("monophyletic") = monophyletic, Rcpp::Named("mean") = columns.mean,
+                            Rcpp::Named("median") = columns.median, Rcpp::Named("lower") = columns.lower,
+                            Rcpp::Named("upper") = columns.upper);
 }
 
 }  // namespace dendrokit
