@@ -24,6 +24,8 @@ suppressPackageStartupMessages({
   library(dendrokit)
   library(ape)
 })
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+source(file.path(bench_dir, "measure.R"))
 
 arguments <- commandArgs(trailingOnly = TRUE)
 quick <- "--quick" %in% arguments
@@ -120,12 +122,7 @@ again <- run_measured(sprintf("mcc <- mcc_tree('%s', heights = 'mean')", path))
 nexus <- file.path(directory, "sample.nex")
 set.seed(23)
 ape::write.nexus(ape::rmtree(3000, 100), file = nexus)
-median_seconds <- function(run) {
-  stats::median(vapply(seq_len(reps), function(i) {
-    gc(verbose = FALSE)
-    system.time(run())[["elapsed"]]
-  }, numeric(1)))
-}
+median_seconds <- function(run) stats::median(vapply(seq_len(reps), function(i) seconds_of(run), numeric(1)))
 ours <- median_seconds(function() read_tree(nexus))
 apes <- median_seconds(function() ape::read.nexus(nexus))
 
