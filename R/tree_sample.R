@@ -67,8 +67,8 @@ colliding_fingerprints <- function() isTRUE(getOption("dendrokit.colliding_finge
 # tree). Gives handles (a list, or the file sample's handle), codes, labels,
 # with `tree` its handle and codes; and `trees`, the list, or `paths`.
 summary_sample <- function(trees, call, skip = 0, thin = 1, tree = NULL) {
+  check_selection(skip, thin, call)
   if (!is.character(trees)) {
-    check_selection(skip, thin, call)
     if (skip != 0 || thin != 1) {
       abort("`skip` and `thin` select the trees of files: subset a list of trees instead", call)
     }
@@ -96,9 +96,9 @@ with_tree_codes <- function(sample, tree, call) {
   sample
 }
 
-# The plain files at `paths`, opened natively as a file sample.
+# The plain files at `paths`, opened natively as a file sample from each
+# file's burn-in `skip`, every `thin`-th tree (checked already).
 opened_files <- function(paths, skip, thin, call) {
-  check_selection(skip, thin, call)
   if (length(paths) == 0 || anyNA(paths)) abort("`trees` must be a list of trees or the paths of tree files", call)
   paths <- path.expand(paths)
   for (path in paths) {

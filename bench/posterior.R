@@ -24,6 +24,8 @@ suppressPackageStartupMessages({
   library(dendrokit)
   library(ape)
 })
+bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
+source(file.path(bench_dir, "measure.R"))
 
 arguments <- commandArgs(trailingOnly = TRUE)
 quick <- "--quick" %in% arguments
@@ -31,8 +33,6 @@ directory <- setdiff(arguments, "--quick")
 directory <- if (length(directory) > 0) directory[1] else tempfile("posterior-")
 dir.create(directory, showWarnings = FALSE, recursive = TRUE)
 reps <- 5
-bench_dir <- dirname(normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1L])))
-source(file.path(bench_dir, "measure.R"))
 
 # Writes `trees` trees of `tips` tips as BEAST writes a sample.
 write_beast_sample <- function(path, trees, tips, seed = 29) {

@@ -28,7 +28,9 @@ source(file.path(bench_dir, "samples.R"))
 source(file.path(bench_dir, "measure.R"))
 source(file.path(bench_dir, "results.R"))
 
-seconds_per_call <- function(run) {
+# The seconds of one call of `run`, the median of three when it is quick
+# (named apart from measure.R's seconds_per_call(), which it would hide).
+seconds_at_size <- function(run) {
   first <- seconds_of(run)
   if (first > 1) return(first)
   stats::median(c(first, seconds_of(run), seconds_of(run)))
@@ -52,12 +54,12 @@ measure_series <- function(query, sizes, draw, ours, peer_name, peer, queries = 
   peer_seconds <- 0
   for (tips in sizes) {
     input <- draw(tips)
-    rows <- c(rows, list(row(query, "dendrokit", tips, seconds_per_call(function() ours(input)), queries(input))))
+    rows <- c(rows, list(row(query, "dendrokit", tips, seconds_at_size(function() ours(input)), queries(input))))
     if (peer_seconds > peer_limit) {
       message(sprintf("%-6s %-10s %7d tips: not run (%.1f s at the size before)", query, peer_name, tips, peer_seconds))
       next
     }
-    peer_seconds <- seconds_per_call(function() peer(input))
+    peer_seconds <- seconds_at_size(function() peer(input))
     rows <- c(rows, list(row(query, peer_name, tips, peer_seconds, peer_queries(input))))
   }
   rows

@@ -34,6 +34,21 @@ HeightSummary r_summary(double* values, std::size_t count) {
   return summary;
 }
 
+// The columns mean, median, lower and upper of the routines' results, one
+// row per summary.
+struct SummaryColumns {
+  explicit SummaryColumns(R_xlen_t rows)
+      : mean(allocate_vector(REALSXP, rows)), median(allocate_vector(REALSXP, rows)),
+        lower(allocate_vector(REALSXP, rows)), upper(allocate_vector(REALSXP, rows)) {}
+  void set(R_xlen_t row, const HeightSummary& summary) {
+    mean[row] = summary.mean;
+    median[row] = summary.median;
+    lower[row] = summary.lower;
+    upper[row] = summary.upper;
+  }
+  Rcpp::NumericVector mean, median, lower, upper;
+};
+
 }  // namespace
 
 SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SEXP treeObjects) {
@@ -132,8 +147,8 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
       if (chosen.range_ends[rank] != rank + 1) ids[node++] = index.slots.id_of(index.order.slot_at(rank));
     }
   };
-  TreePreorder preorder;
   if (!from_files) {
+    TreePreorder preorder;
     const PreorderTips chosen = preorder.read_ranges(VECTOR_ELT(trees, best), best);
     take_ids(preorder.index(), chosen);
   }
@@ -151,60 +166,52 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
     std::vector<std::size_t> filled(first_height.begin(), first_height.end() - 1);
     std::vector<std::uint32_t> dated_in(dated_entries.size(), CladeTable::none);
     RootDistances root_distances;
-    // The codes were checked in pass 1; only a dated tip needs them again.
+    // The codes were checked in pass 1; only a dated tip needs a list's
+    // codes again.
     const bool dates_tips = std::any_of(dated_entries.begin(), dated_entries.end(),
                                         [&](std::uint32_t entry) { return entry < tips; });
-    const auto date_tree = [&](std::size_t tree, const PreorderTips& read, const std::vector<double>& distances) {
+    // A list's trees give their lengths by their R fields, a file's trees by
+    // their own edge rows.
+    sample.for_each([&](std::size_t number, const SampledTree& tree) {
+      const PreorderTips& read = tree.preorder;
+      if (from_files) {
+        // Every tree has all the tips (the labels are checked), so that the
+        // same number of inner ranks tells the pass-1 tree.
+        if (static_cast<R_xlen_t>(number) >= tree_count ||
+            read.rank_count - tips != first_inner[number + 1] - first_inner[number]) {
+          stop_sample_refused("the files changed between the passes over them");
+        }
+        if (static_cast<R_xlen_t>(number) == best) take_ids(*tree.index, read);
+      }
+      const SEXP object = from_files ? R_NilValue : VECTOR_ELT(treeObjects, static_cast<R_xlen_t>(number));
+      const std::vector<double>& distances =
+          from_files ? root_distances.of(tree, number)
+                     : root_distances.of(*tree.index, read, field_of(object, "edge"), field_of(object, "edge_length"),
+                                         static_cast<R_xlen_t>(number));
       double youngest = -INFINITY;
       for (std::uint32_t rank = 0; rank < read.rank_count; ++rank) {
         if (read.range_ends[rank] == rank + 1) youngest = std::max(youngest, distances[rank]);
       }
-      std::size_t at = first_inner[tree + 1];
+      std::size_t at = first_inner[number + 1];
       for (std::uint32_t rank = read.rank_count; rank-- > 0;) {
         const bool tip = read.range_ends[rank] == rank + 1;
         if (tip && !dates_tips) continue;
         const std::uint32_t entry = tip ? read.tip_codes[rank] : inner_entries[--at];
         const std::uint32_t place = dated_of_entry[entry];
-        if (place == CladeTable::none || dated_in[place] == static_cast<std::uint32_t>(tree)) continue;
-        dated_in[place] = static_cast<std::uint32_t>(tree);
+        if (place == CladeTable::none || dated_in[place] == static_cast<std::uint32_t>(number)) continue;
+        dated_in[place] = static_cast<std::uint32_t>(number);
         heights[filled[place]++] = youngest - distances[rank];
       }
       work.add(read.rank_count);
-    };
-    if (from_files) {
-      sample.for_each([&](std::size_t number, const SampledTree& tree) {
-        // Every tree has all the tips (the labels are checked), so that the
-        // same number of inner ranks tells the pass-1 tree.
-        if (static_cast<R_xlen_t>(number) >= tree_count ||
-            tree.preorder.rank_count - tips != first_inner[number + 1] - first_inner[number]) {
-          stop_sample_refused("the files changed between the passes over them");
-        }
-        if (static_cast<R_xlen_t>(number) == best) take_ids(*tree.index, tree.preorder);
-        date_tree(number, tree.preorder, root_distances.of(tree, number));
-      }, work);
-    }
-    for (R_xlen_t tree = 0; !from_files && tree < tree_count; ++tree) {
-      const PreorderTips read = dates_tips
-                                    ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
-                                    : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
-      const SEXP object = VECTOR_ELT(treeObjects, tree);
-      date_tree(static_cast<std::size_t>(tree), read,
-                root_distances.of(preorder.index(), read, field_of(object, "edge"), field_of(object, "edge_length"),
-                                  tree));
-    }
+    }, work, dates_tips);
     for (std::size_t place = 0; place < dated_entries.size(); ++place) {
       summaries[place] = r_summary(heights.data() + first_height[place], first_height[place + 1] - first_height[place]);
       work.add(first_height[place + 1] - first_height[place]);
     }
   }
-  Rcpp::NumericVector mean(allocate_vector(REALSXP, ids.size())), median(allocate_vector(REALSXP, ids.size())),
-      lower(allocate_vector(REALSXP, ids.size())), upper(allocate_vector(REALSXP, ids.size()));
+  SummaryColumns columns(ids.size());
   for (std::size_t row = 0; row < node_dated.size(); ++row) {
-    const HeightSummary& summary = summaries[node_dated[row]];
-    mean[row] = summary.mean;
-    median[row] = summary.median;
-    lower[row] = summary.lower;
-    upper[row] = summary.upper;
+    columns.set(static_cast<R_xlen_t>(row), summaries[node_dated[row]]);
   }
   const double credibility = logs ? from_fixed_point(best_logs)
                                   : static_cast<double>(best_counts) / static_cast<double>(table.trees_counted());
@@ -212,8 +219,9 @@ SEXP rcpp_cladeCredibility(SEXP trees, SEXP codes, SEXP collide, SEXP byLogs, SE
                             Rcpp::Named("credibility") = credibility,
                             Rcpp::Named("unmeasured") = static_cast<double>(unmeasured),
                             Rcpp::Named("trees") = static_cast<double>(tree_count), Rcpp::Named("ids") = ids,
-                            Rcpp::Named("count") = count, Rcpp::Named("mean") = mean, Rcpp::Named("median") = median,
-                            Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper);
+                            Rcpp::Named("count") = count, Rcpp::Named("mean") = columns.mean,
+                            Rcpp::Named("median") = columns.median, Rcpp::Named("lower") = columns.lower,
+                            Rcpp::Named("upper") = columns.upper);
 }
 
 SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edges, SEXP lengths) {
@@ -301,22 +309,17 @@ SEXP rcpp_cladeAges(SEXP tree, SEXP treeCodes, SEXP trees, SEXP codes, SEXP edge
   std::copy(held.begin(), held.end(), monophyletic.begin());
   age.attr("dim") = Rcpp::Dimension(nodes, tree_count);
   monophyletic.attr("dim") = Rcpp::Dimension(nodes, tree_count);
-  Rcpp::NumericVector mean(allocate_vector(REALSXP, nodes)), median(allocate_vector(REALSXP, nodes)),
-      lower(allocate_vector(REALSXP, nodes)), upper(allocate_vector(REALSXP, nodes));
+  SummaryColumns columns(nodes);
   std::vector<double> row_ages(tree_count);
   for (R_xlen_t node = 0; node < nodes; ++node) {
     for (R_xlen_t number = 0; number < tree_count; ++number) row_ages[number] = ages[node + nodes * number];
-    const HeightSummary summary = r_summary(row_ages.data(), row_ages.size());
-    mean[node] = summary.mean;
-    median[node] = summary.median;
-    lower[node] = summary.lower;
-    upper[node] = summary.upper;
+    columns.set(node, r_summary(row_ages.data(), row_ages.size()));
     work.add(tree_count);
   }
   return Rcpp::List::create(Rcpp::Named("ids") = ids, Rcpp::Named("age") = age,
-                            Rcpp::Named("monophyletic") = monophyletic, Rcpp::Named("mean") = mean,
-                            Rcpp::Named("median") = median, Rcpp::Named("lower") = lower,
-                            Rcpp::Named("upper") = upper);
+                            Rcpp::Named("monophyletic") = monophyletic, Rcpp::Named("mean") = columns.mean,
+                            Rcpp::Named("median") = columns.median, Rcpp::Named("lower") = columns.lower,
+                            Rcpp::Named("upper") = columns.upper);
 }
 
 }  // namespace dendrokit

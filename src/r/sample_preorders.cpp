@@ -112,7 +112,7 @@ SampleTrees::SampleTrees(SEXP trees, SEXP codes) : trees(trees), codes(codes) {
 std::uint32_t SampleTrees::tip_count() const { return files != nullptr ? files->tip_count() : tip_count_of(codes); }
 
 void SampleTrees::for_each(const std::function<void(std::size_t, const SampledTree&)>& visit,
-                           InterruptCountdown& work) {
+                           InterruptCountdown& work, bool tip_codes) {
   if (files != nullptr) {
     files->for_each_tree(visit, work);
     return;
@@ -120,7 +120,9 @@ void SampleTrees::for_each(const std::function<void(std::size_t, const SampledTr
   TreePreorder preorder;
   const std::uint32_t tips = tip_count();
   for (R_xlen_t tree = 0; tree < XLENGTH(trees); ++tree) {
-    const PreorderTips read = preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work);
+    const PreorderTips read = tip_codes
+                                  ? preorder.read(VECTOR_ELT(trees, tree), VECTOR_ELT(codes, tree), tips, tree, work)
+                                  : preorder.read_ranges(VECTOR_ELT(trees, tree), tree);
     visit(static_cast<std::size_t>(tree), SampledTree{&preorder.index(), read, nullptr, nullptr, 0});
   }
 }

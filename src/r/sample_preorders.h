@@ -69,9 +69,11 @@ public:
   std::uint32_t tip_count() const;
   // Calls `visit` with each tree in order, its number from 0; a tree of a
   // list has no rows or lengths in the SampledTree (its R edge matrix has
-  // them).
+  // them). Without `tip_codes`, for a pass after the first, a tree of a list
+  // comes with its range ends alone (TreePreorder::read_ranges: its codes
+  // null, not checked again); a file's trees come whole at each pass.
   void for_each(const std::function<void(std::size_t number, const SampledTree& tree)>& visit,
-                InterruptCountdown& work);
+                InterruptCountdown& work, bool tip_codes = true);
 
 private:
   SEXP trees;
