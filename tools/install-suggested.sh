@@ -15,13 +15,17 @@ bash tools/install-deps.sh r-cran-ape r-cran-phangorn r-cran-tibble r-cran-withr
   r-cran-knitr r-cran-rmarkdown pandoc qpdf r-cran-rspectra r-cran-jsonlite \
   r-cran-matrix r-cran-vegan r-cran-nlme
 cran_peers=(castor TreeTools TreeDist picante)
-missing=$(Rscript -e 'cat(setdiff(commandArgs(TRUE), rownames(installed.packages())))' "${cran_peers[@]}")
+# The peers not installed yet, on one line.
+missing_peers() {
+  Rscript -e 'cat(setdiff(commandArgs(TRUE), rownames(installed.packages())))' "${cran_peers[@]}"
+}
+missing=$(missing_peers)
 if [ -n "$missing" ]; then
   echo "Building $missing from CRAN (a few minutes, once)..."
   # shellcheck disable=SC2086 # one argument per package
   Rscript -e 'install.packages(commandArgs(TRUE), quiet = TRUE, Ncpus = parallel::detectCores())' $missing \
     >/dev/null 2>&1 || true
-  still_missing=$(Rscript -e 'cat(setdiff(commandArgs(TRUE), rownames(installed.packages())))' "${cran_peers[@]}")
+  still_missing=$(missing_peers)
   [ -z "$still_missing" ] ||
     echo "$still_missing could not be installed: the tests that compare with them are skipped"
 fi

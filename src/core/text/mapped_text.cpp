@@ -17,29 +17,29 @@ namespace {
 // tree.
 constexpr std::size_t release_step = std::size_t(8) << 20;
 
+// Closes the file when the constructor leaves, refused or not: the mapping
+// outlives it.
+struct FileDescriptor {
+  const int number;
+  ~FileDescriptor() {
+    if (number >= 0) close(number);
+  }
+};
+
 }  // namespace
 
 MappedText::MappedText(const std::string& path) {
-  const int file = open(path.c_str(), O_RDONLY);
-  if (file < 0) stop_file_unreadable(path, std::strerror(errno));
+  const FileDescriptor file{open(path.c_str(), O_RDONLY)};
+  if (file.number < 0) stop_file_unreadable(path, std::strerror(errno));
   struct stat status;
-  if (fstat(file, &status) != 0) {
-    const std::string reason = std::strerror(errno);
-    close(file);
-    stop_file_unreadable(path, reason);
-  }
+  if (fstat(file.number, &status) != 0) stop_file_unreadable(path, std::strerror(errno));
   length = static_cast<std::size_t>(status.st_size);
   if (length > 0) {
-    void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file, 0);
-    if (mapped == MAP_FAILED) {
-      const std::string reason = std::strerror(errno);
-      close(file);
-      stop_file_unreadable(path, reason);
-    }
+    void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.number, 0);
+    if (mapped == MAP_FAILED) stop_file_unreadable(path, std::strerror(errno));
     bytes = static_cast<const char*>(mapped);
     madvise(mapped, length, MADV_SEQUENTIAL);
   }
-  close(file);
 }
 
 MappedText::~MappedText() {
