@@ -190,6 +190,9 @@ SEXP read_tree_indexes(SEXP text, SEXP keep_comments, TreeSelection& selection, 
   } catch (const std::bad_alloc&) {
     stop_text_too_large(static_cast<double>(size));
   }
+  // The hook reaches into this frame's mapped file: the caller's selection
+  // keeps only its counts.
+  selection.reached = nullptr;
   for (const ParsedTree& tree : read.trees) {
     for (const TextSpan& label : tree.tip_labels) check_label_size(label);
     for (const TextSpan& label : tree.node_labels) check_label_size(label);
