@@ -274,3 +274,17 @@ test_that("files are read plain, compressed with gzip, bzip2 or xz, and from con
   expect_identical(read_tree(connection)[[1]]$tip_label, c("a", "b", "c"))
   close(connection)
 })
+
+test_that("a text refused by its first 64 KB is refused as the whole text is", {
+  skip_on_os("windows")
+  # The first 65,536 bytes stop after a repeated TRANSLATE key's label '',
+  # which the next quote reopens: the whole text's fault is that quote.
+  head <- "#NEXUS\nbegin trees;\n["
+  tail <- "translate a x, a '''never closed;\n"
+  text <- paste0(head, strrep(" ", 65536 - nchar(head) - 2 - 19), "]\n", tail)
+  message <- tryCatch(read_tree(text = text), dendrokit_error = conditionMessage)
+  expect_match(message, "never closed")
+  path <- withr::local_tempfile()
+  writeBin(charToRaw(text), path)
+  expect_identical(tryCatch(read_tree(path), dendrokit_error = conditionMessage), message)
+})

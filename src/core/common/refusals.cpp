@@ -265,9 +265,9 @@ void stop_translate_label_missing(const TextPlace& place, std::string_view key) 
             "the key " + shown(key) + " of the TRANSLATE table has no label");
 }
 
-void stop_translate_key_repeated(const TextPlace& place, std::string_view key) {
+void stop_translate_key_repeated(const TextPlace& place, std::string_view key, bool text_ended) {
   refuse_at(RefusalKind::translate_key_repeated, place,
-            "the key " + shown(key) + " stands twice in the TRANSLATE table");
+            "the key " + shown(key) + " stands twice in the TRANSLATE table", text_ended);
 }
 
 void stop_translate_separator_expected(const TextPlace& place) {

@@ -153,7 +153,9 @@ constexpr int missing_id = -2147483647 - 1;
 // more text could make another key ('' followed by 'b' is the key 'b).
 [[noreturn]] void stop_translate_key_missing(const TextPlace& place, bool text_ended);
 [[noreturn]] void stop_translate_label_missing(const TextPlace& place, std::string_view key);
-[[noreturn]] void stop_translate_key_repeated(const TextPlace& place, std::string_view key);
+// `text_ended`: the label after the key ends the text, so more text would
+// first find a fault of that label (a quote it opens).
+[[noreturn]] void stop_translate_key_repeated(const TextPlace& place, std::string_view key, bool text_ended);
 [[noreturn]] void stop_translate_separator_expected(const TextPlace& place);
 [[noreturn]] void stop_translate_not_ended(const TextPlace& place);
 

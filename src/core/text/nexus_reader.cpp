@@ -106,7 +106,7 @@ void read_translate(TextCursor& cursor, TextArena& texts, TranslateTable& table)
       stop_translate_label_missing(cursor.place_of(label_start), key.text.view());
     }
     if (!table.emplace(key.text.view(), TranslateEntry{label.text, table.size()}).second) {
-      stop_translate_key_repeated(cursor.place_of(key_start), key.text.view());
+      stop_translate_key_repeated(cursor.place_of(key_start), key.text.view(), cursor.at_end());
     }
     cursor.work.step();
     if (cursor.peek() == ',') {
